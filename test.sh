@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a plain build, then AddressSanitizer+UBSan, then
+# ThreadSanitizer. Installs what it needs on a fresh Debian machine.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZELPO_ASAN=ON -DZELPO_GUI=OFF
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELPO_TSAN=ON -DZELPO_GUI=OFF
