@@ -1,0 +1,42 @@
+#pragma once
+
+namespace wifi {
+
+class WiFiThreadType;
+
+// What the worker asks of a module family: its AT dialogue. Hooks run on the worker.
+class ModuleDriver {
+ public:
+  virtual ~ModuleDriver() = default;
+
+  virtual void InitCommandTables() = 0;
+  virtual void PrepareRead() = 0;
+  virtual void PrepareWrite() = 0;
+
+  // Run hooks: each runs its whole dialogue once (see WiFiThreadType for the primitives).
+  virtual void StepRead(WiFiThreadType& worker) = 0;
+  virtual void StepWrite(WiFiThreadType& worker) = 0;
+  virtual void StepReset(WiFiThreadType& worker) = 0;
+
+  // Judging hooks: snapshot the replies under ExchangeLock and judge them.
+  virtual bool ParseReadReplies(WiFiThreadType& worker) = 0;
+  virtual bool CheckWriteReplies(WiFiThreadType& worker) = 0;
+  virtual bool CheckResetReplies(WiFiThreadType& worker) = 0;
+};
+
+// What the main window asks of a module family: its parameter page. Hooks run on the
+// UI thread, never while the worker runs a dialogue of the same family.
+class ModulePage {
+ public:
+  virtual ~ModulePage() = default;
+
+  virtual void InitPage() = 0;
+  virtual void ClearPage() = 0;
+  virtual void ShowPage() = 0;
+  virtual void LockPage() = 0;
+  virtual void UnlockPage() = 0;
+  virtual void PresetPage() = 0;
+  virtual void CollectPage() = 0;
+};
+
+}  // namespace wifi
