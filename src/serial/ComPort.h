@@ -2,9 +2,11 @@
 
 // The program's own serial-port component over a Linux tty.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -15,6 +17,9 @@ class Host;
 }
 
 namespace serial {
+
+class TtyDevice;
+class TReadThread;
 
 enum class TBaudRate : std::uint8_t {
   br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200, br38400, br56000,
@@ -67,6 +72,9 @@ using TReadPacketEvent =
 // Why the last open failed; kept for the operator's hint.
 enum class OpenError { None, NotPresent, Busy, PermissionDenied, Other };
 
+// Open, Close, SetComNumber, ApplyComSettings and the destructor belong to the UI thread,
+// where packets are delivered; WriteBuffer, SetReadActive and GetConnected may also be
+// called from the Wi-Fi worker.
 class TComPort : public SerialLine {
  public:
   explicit TComPort(ui::Host& host);
@@ -115,18 +123,26 @@ class TComPort : public SerialLine {
   bool GetPutClearEvents() const;
 
  private:
-  class Reader;
   void DoOpenPort();
   void DoClosePort();
+  // The reader found the line gone (adapter unplugged): the port counts as closed.
+  void LineLost(const TtyDevice* device);
+  std::shared_ptr<TtyDevice> Device() const;
+  void DeliverPacket(std::span<const std::uint8_t> buffer, std::int32_t size,
+                     std::uint32_t err_code) const;
 
   ui::Host& host_;
   std::int32_t com_number_ = 1;
   std::uint32_t in_buf_size_ = 255;
-  int fd_ = -1;
-  std::shared_ptr<Reader> reader_;
   OpenError last_open_error_ = OpenError::None;
   std::string last_open_error_text_;
-  std::shared_ptr<struct ComPortShared> shared_;
+  std::atomic<bool> put_clear_events_{false};
+  // Guards device_ and reader_, which the UI thread, the worker (WriteBuffer,
+  // SetReadActive) and the reader (line lost) reach. Never held while waiting for the
+  // reader or the UI thread.
+  mutable std::mutex mutex_;
+  std::shared_ptr<TtyDevice> device_;  // null while closed
+  std::unique_ptr<TReadThread> reader_;
 };
 
 }  // namespace serial

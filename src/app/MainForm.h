@@ -1,0 +1,78 @@
+#pragma once
+
+// The main window's model: its controls, the state it owns, and the handlers of its
+// events, each concern in its own part. It is toolkit-neutral; gui/ shows it in Qt and
+// the tests drive it headless.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "app/MainControls.h"
+#include "app/ModulePages.h"
+#include "app/OptionHandlers.h"
+#include "app/PollControl.h"
+#include "app/StatusLine.h"
+#include "app/WindowState.h"
+#include "app/WorkingPort.h"
+#include "monitor/ExchangeLog.h"
+#include "monitor/SerialMonitor.h"
+#include "serial/PortGate.h"
+#include "serial/PortSource.h"
+#include "terminal/PollCycle.h"
+#include "terminal/PollState.h"
+#include "wifi/EngineState.h"
+
+namespace ui {
+class Host;
+}
+
+namespace app {
+
+struct TProgramSettings;
+
+class MainForm {
+ public:
+  // Builds the window's model and runs the start-up up to the first show: the settings
+  // must be loaded already. The port lists come from the system unless a test injects them.
+  MainForm(ui::Host& host, TProgramSettings& settings,
+           std::unique_ptr<serial::PortSource> ports = serial::MakeSystemPortSource());
+  ~MainForm();
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // The window's first show: from here on the handlers act and the worker runs.
+  void FormShow();
+
+  ui::Host& host() { return host_; }
+  TProgramSettings& settings() { return settings_; }
+
+  // One tick of the operation budget (the main timer's last step).
+  void TickOperation();
+  // A chunk from the module while an operation owns the line.
+  void ReceiveFromModule(std::span<const std::uint8_t> chunk);
+
+  MainControls controls;
+  WindowState window;
+  terminal::PollState poll;
+  wifi::EngineState engine;
+  monitor::SerialMonitor monitor;
+  monitor::ExchangeLog exchange_log;
+  serial::PortGate port_gate;
+
+  StatusLine status{*this};
+  ModulePages pages{*this};
+  WorkingPort ports;
+  OptionHandlers options{*this};
+  terminal::PollCycle poll_cycle{*this};
+  PollControl poll_control{*this};
+
+ private:
+  void SetUpControls();
+  void ApplySettingsToControls();
+
+  ui::Host& host_;
+  TProgramSettings& settings_;
+};
+
+}  // namespace app

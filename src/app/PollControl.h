@@ -1,0 +1,27 @@
+#pragma once
+
+namespace app {
+
+class MainForm;
+
+// The poll button, the main tab switch and the 100 ms main timer.
+class PollControl {
+ public:
+  explicit PollControl(MainForm& form);
+  ~PollControl();
+
+  void RequestAddressClick();
+  void MainTabChange();
+  void TakePortNumberFromBox();
+  void MainTimerTimer();
+
+  // MainTimer: enabled by ResetPoll and the poll button, disabled when polling stops.
+  void SetMainTimerEnabled(bool enabled);
+  bool MainTimerEnabled() const;
+
+ private:
+  MainForm& form_;
+  int timer_id_ = 0;
+};
+
+}  // namespace app
