@@ -184,9 +184,12 @@ void OptionHandlers::ApplyKR_210_30WIFI_Mode() {
     c.NastrWIFI_ModuleDirectHandlingCheckBox.set_enabled(false);
     s.SettingsChanged = 1;
   } else {
-    c.ComPortNumberBox.set_enabled(true);
+    // Auto-detection keeps the number box and the USB-only box disabled: leaving crane
+    // mode must not hand the operator controls that auto-detection overrides.
+    const bool auto_detection = s.USBPortsAutoDetection != 0;
+    c.ComPortNumberBox.set_enabled(!auto_detection);
     c.ComPortBaudRateBox.set_enabled(true);
-    c.NastrUSBPortsOnlyCheckBox.set_enabled(true);
+    c.NastrUSBPortsOnlyCheckBox.set_enabled(!auto_detection);
     c.NastrTerminalNetAddressField.set_enabled(true);
     c.NastrTerminalNetAddressField.set_colour(ui::colour::White);
     c.NastrTerminalNetAddressField.set_text(std::to_string(form_.poll.ActiveNetAddress));

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 
 namespace wifi {
 
@@ -48,10 +49,21 @@ class WorkerWakeup {
     std::unique_lock lock(mutex_);
     cv_.wait_until(lock, deadline, [&] { return generation_ != seen; });
   }
+  // The same, ended early by a stop request; false when it ended without a notify.
+  template <typename TimePoint>
+  bool wait_until(std::uint64_t seen, TimePoint deadline, std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_until(lock, stop, deadline, [&] { return generation_ != seen; });
+  }
+  // Waits, without a deadline, until a notify after `seen`; false on a stop request.
+  bool wait(std::uint64_t seen, std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait(lock, stop, [&] { return generation_ != seen; });
+  }
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable cv_;
+  std::condition_variable_any cv_;
   std::uint64_t generation_ = 0;
 };
 

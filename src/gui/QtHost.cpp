@@ -1,0 +1,99 @@
+#include "gui/QtHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+#include <utility>
+
+#include "ui/Controls.h"
+
+namespace gui {
+
+QtHost::QtHost() : context_(std::make_unique<QObject>()) {
+  ui::set_exception_reporter([this](const std::string& what) { reportException(what); });
+}
+
+QtHost::~QtHost() {
+  ui::set_exception_reporter(nullptr);
+  for (auto& [id, timer] : timers_) delete timer;
+}
+
+void QtHost::post(Task task) {
+  // A queued call is a posted event: thread-safe, and delivered in the order posted.
+  QMetaObject::invokeMethod(
+      context_.get(), [task = std::move(task)] { ui::raise(task); }, Qt::QueuedConnection);
+}
+
+bool QtHost::on_ui_thread() const { return QThread::currentThread() == context_->thread(); }
+
+void QtHost::process_events() { QCoreApplication::processEvents(); }
+
+ui::Host::TimerId QtHost::start_timer(std::chrono::milliseconds interval, Task tick) {
+  const TimerId id = ++last_timer_;
+  auto* timer = new QTimer(context_.get());
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setInterval(interval);
+  QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(tick)] { ui::raise(tick); });
+  timers_[id] = timer;
+  timer->start();
+  return id;
+}
+
+void QtHost::stop_timer(TimerId id) {
+  const auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  // The timer may be stopping itself from its own tick: delete it once that has returned.
+  it->second->stop();
+  it->second->deleteLater();
+  timers_.erase(it);
+}
+
+void QtHost::beep() {
+  if (!on_ui_thread()) {
+    post([this] { beep(); });
+    return;
+  }
+  beeps_requested_.fetch_add(1);
+  if (!beep_merger_.soundNow(BeepMerger::Clock::now())) return;
+  beeps_sounded_.fetch_add(1);
+  QApplication::beep();
+}
+
+bool QtHost::ask_yes_no(const std::string& text, const std::string& caption) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtHost::quit() {
+  quit_requested_.store(true);
+  // Queued, so that a request made before the loop runs still ends it once it does.
+  QMetaObject::invokeMethod(
+      context_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int QtHost::exec() {
+  if (quit_requested_.load()) return 0;
+  return QApplication::exec();
+}
+
+void QtHost::reportException(const std::string& what) {
+  // Shown from the loop, never from inside the handler that failed or from another thread.
+  QMetaObject::invokeMethod(
+      context_.get(), [this, what] { showException(what); }, Qt::QueuedConnection);
+}
+
+void QtHost::showException(const std::string& what) {
+  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(),
+                        QString::fromStdString(what));
+}
+
+}  // namespace gui
