@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "monitor/ExchangeLog.h"
+#include "monitor/SerialMonitor.h"
+#include "ui/HeadlessHost.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitExchangeLines, ByTheLineEndsTheTextHas) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"AT\r\nOK\r\n", {"AT", "OK"}},
+      {"\r\nOK\r\n", {"", "OK"}},
+      {"OK\rATSH\r13A2\r", {"OK", "ATSH", "13A2", ""}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},  // CR and LF but never the pair: cut at each
+      {"no line end", {"no line end"}},
+  };
+  for (const auto& tc : cases) EXPECT_EQ(monitor::SplitExchangeLines(tc.text), tc.lines);
+}
+
+TEST(ExchangeLog, HeadingsDashesAndText) {
+  monitor::ExchangeLog log;
+  log.Fill("", "", "");
+  EXPECT_EQ(log.WIFI_ModulesFromMemo.lines(),
+            (Lines{"Тип модуля Wi-Fi не определён", std::string(31, '-')}));
+  EXPECT_EQ(log.WIFI_ModulesToMemo.lines(),
+            (Lines{"Тип модуля Wi-Fi не определён", std::string(31, '-')}));
+
+  log.Fill("ESP8266", "\r\nOK\r\n", "AT+GMR\r\n");
+  EXPECT_EQ(log.WIFI_ModulesFromMemo.lines(),
+            (Lines{"Пришло от модуля Wi-Fi: ESP8266", std::string(31, '-'), "", "OK"}));
+  EXPECT_EQ(log.WIFI_ModulesToMemo.lines(),
+            (Lines{"Отправлено на модуль Wi-Fi: ESP8266", std::string(31, '-'), "AT+GMR"}));
+  log.Clear();
+  EXPECT_TRUE(log.WIFI_ModulesFromMemo.lines().empty());
+}
+
+TEST(SerialMonitor, KeepsTheOrderOfCallsFromBothThreadsAndStopsAtZero) {
+  ui::HeadlessHost host;
+  monitor::SerialMonitor monitor(host);
+  constexpr int kLines = 200;
+  // Sends from the worker and receives on the UI thread interleave; the log must show
+  // them in the order the calls were made.
+  std::mutex order_mutex;
+  std::vector<std::string> order;
+  auto append = [&](std::string text, ui::Colour colour) {
+    std::scoped_lock lock(order_mutex);
+    order.push_back(text);
+    monitor.AppendMonitorText(text, colour);
+  };
+  std::thread worker([&] {
+    for (int i = 0; i < kLines; ++i) {
+      append("S" + std::to_string(i), monitor::kSentColour);
+      host.post([&, i] { append("R" + std::to_string(i), monitor::kReceivedColour); });
+    }
+  });
+  auto& log = monitor.COMM_PortMonitorRichEdit;
+  host.run_until([&] { return log.entries().size() == 2 * kLines; }, std::chrono::seconds(10));
+  worker.join();
+  host.process_events();
+  ASSERT_EQ(log.entries().size(), 2u * kLines);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(log.entries()[i].text, order[i]);
+    EXPECT_EQ(log.entries()[i].colour,
+              order[i][0] == 'S' ? monitor::kSentColour : monitor::kReceivedColour);
+  }
+
+  monitor.Clear();
+  monitor.AppendMonitorText(std::string("OK\0junk", 7), monitor::kReceivedColour);
+  host.process_events();
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].text, "OK");
+}
+
+}  // namespace
