@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "ui/Host.h"
+#include "wifi/RestartSequence.h"
 
 namespace app {
 
@@ -14,6 +15,8 @@ MainForm::MainForm(ui::Host& host, TProgramSettings& settings,
   // Main set-up, in the order the window has always done it.
   window.FormShown = false;
   poll_control.SetMainTimerEnabled(false);
+  worker_ = std::make_unique<wifi::WiFiThreadType>(host, engine, port_gate, monitor, drivers,
+                                                   worker_ui_);
   controls.NastrMiscParamsGroupBox.set_visible(false);
   window.Suppress = ClickSuppression{};
   ports.PortCheckTicks = 20;
@@ -44,7 +47,11 @@ MainForm::MainForm(ui::Host& host, TProgramSettings& settings,
   ports.OpenWorkingPort();
 }
 
-MainForm::~MainForm() { ports.DestroyWorkingPort(); }
+MainForm::~MainForm() {
+  // The worker first: it may be writing to the port that goes next.
+  worker_.reset();
+  ports.DestroyWorkingPort();
+}
 
 void MainForm::SetUpControls() {
   auto& c = controls;
@@ -110,14 +117,10 @@ void MainForm::FormShow() {
   window.FormShown = true;
   controls.FormHeightLabel.set_visible(false);
   controls.FormHeightLabel_2.set_visible(false);
+  worker_->Resume();
 }
 
-}  // namespace app
-
-namespace app {
-
-void MainForm::TickOperation() {}
-
-void MainForm::ReceiveFromModule(std::span<const std::uint8_t>) {}
+void MainForm::SendRestartSequence() { wifi::SendRestartSequence(*worker_); }
 
 }  // namespace app
+

@@ -10,6 +10,8 @@
 
 #include "app/MainControls.h"
 #include "app/ModulePages.h"
+#include "app/OperationButtons.h"
+#include "app/OperationFlow.h"
 #include "app/OptionHandlers.h"
 #include "app/PollControl.h"
 #include "app/StatusLine.h"
@@ -21,7 +23,10 @@
 #include "serial/PortSource.h"
 #include "terminal/PollCycle.h"
 #include "terminal/PollState.h"
+#include "wifi/DriverTable.h"
 #include "wifi/EngineState.h"
+#include "wifi/WiFiThread.h"
+#include "wifi/WorkerUi.h"
 
 namespace ui {
 class Host;
@@ -48,9 +53,15 @@ class MainForm {
   TProgramSettings& settings() { return settings_; }
 
   // One tick of the operation budget (the main timer's last step).
-  void TickOperation();
+  void TickOperation() { flow.TickOperation(); }
   // A chunk from the module while an operation owns the line.
-  void ReceiveFromModule(std::span<const std::uint8_t> chunk);
+  void ReceiveFromModule(std::span<const std::uint8_t> chunk) {
+    worker_->AppendReceivedBytes(chunk);
+  }
+  // Restarts a module whose reply wait had to be aborted.
+  void SendRestartSequence();
+
+  wifi::WiFiThreadType& worker() { return *worker_; }
 
   MainControls controls;
   WindowState window;
@@ -59,6 +70,7 @@ class MainForm {
   monitor::SerialMonitor monitor;
   monitor::ExchangeLog exchange_log;
   serial::PortGate port_gate;
+  wifi::DriverTable drivers;
 
   StatusLine status{*this};
   ModulePages pages{*this};
@@ -66,6 +78,8 @@ class MainForm {
   OptionHandlers options{*this};
   terminal::PollCycle poll_cycle{*this};
   PollControl poll_control{*this};
+  OperationFlow flow{*this};
+  OperationButtons operations{*this};
 
  private:
   void SetUpControls();
@@ -73,6 +87,9 @@ class MainForm {
 
   ui::Host& host_;
   TProgramSettings& settings_;
+  wifi::ControlsWorkerUi worker_ui_{controls.WiFiModuleType, controls.WIFI_ModulesTab};
+  // Last: it runs on its own thread and uses everything above.
+  std::unique_ptr<wifi::WiFiThreadType> worker_;
 };
 
 }  // namespace app

@@ -102,7 +102,8 @@ bool ReadAt(int fd, off_t offset, std::size_t count, std::string& out) {
   out.assign(count, '\0');
   std::size_t got = 0;
   while (got < count) {
-    const ssize_t n = ::pread(fd, out.data() + got, count - got, offset + static_cast<off_t>(got));
+    const off_t at = offset + static_cast<off_t>(got);
+    const ssize_t n = ::pread(fd, out.data() + got, count - got, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
@@ -112,7 +113,9 @@ bool ReadAt(int fd, off_t offset, std::size_t count, std::string& out) {
   return true;
 }
 
-std::string ValueText(std::int32_t value) { return std::to_string(value) + std::string(kValueTail); }
+std::string ValueText(std::int32_t value) {
+  return std::to_string(value) + std::string(kValueTail);
+}
 
 // The leading decimal number of a value field: blanks skipped, an optional sign, then
 // digits up to the first other byte; no digits gives 0. Ten bytes cannot overflow 64 bits.

@@ -215,6 +215,8 @@ QPushButton* makeWidget(ui::Button& control, QWidget* parent);
 QLineEdit* makeWidget(ui::Edit& control, QWidget* parent);
 QComboBox* makeWidget(ui::ComboBox& control, QWidget* parent);
 QCheckBox* makeWidget(ui::CheckBox& control, QWidget* parent);
+// One empty page widget per page of the control, for the window to fill.
+QTabWidget* makeWidget(ui::TabSet& control, QWidget* parent);
 QTextEdit* makeWidget(ui::TextLog& control, QWidget* parent);
 QPlainTextEdit* makeWidget(ui::Memo& control, QWidget* parent);
 

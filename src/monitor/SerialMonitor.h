@@ -31,6 +31,10 @@ class SerialMonitor {
   // Empties the log; safe from any thread, ordered with the appends.
   void Clear();
 
+  // The window: shown while the operator looks at it; the toolkit follows `visible`.
+  ui::Control Window{"TCOMM_PortMonitorForm",
+                     "\"Зелпо-К\" Wi-Fi конфигуратор — монитор COMM-порта",
+                     "Обмен по COMM-порту"};
   ui::TextLog COMM_PortMonitorRichEdit{"COMM_PortMonitorRichEdit"};
   ui::Memo COMM_PortMonitorMemo_01{"COMM_PortMonitorMemo_01"};
 

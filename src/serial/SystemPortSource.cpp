@@ -1,8 +1,11 @@
+#include "serial/SystemPortSource.h"
+
 #include <charconv>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "serial/PortLists.h"
 #include "serial/PortMap.h"
 #include "serial/PortSource.h"
 #include "serial/UdevTtys.h"
@@ -26,10 +29,7 @@ constexpr TtyFamily kFamilies[] = {
 };
 constexpr int kFamilySize = 32;
 
-struct MappedTty {
-  int com_number = 0;
-  bool usb = false;
-};
+}  // namespace
 
 std::optional<MappedTty> MapTty(std::string_view sysname) {
   for (const TtyFamily& family : kFamilies) {
@@ -44,16 +44,18 @@ std::optional<MappedTty> MapTty(std::string_view sysname) {
   return std::nullopt;
 }
 
-std::string ComName(int n) { return "COM" + std::to_string(n); }
-
 // A CP210x that is not the maker's bridge carries the name it has on Windows, so that the
 // same description matches on both systems.
 std::string UsbDescription(const UdevTty& tty) {
-  if (tty.cp210x && tty.usb_product != "ZELPO-K USB to UART Bridge Controller") {
-    return "Silicon Labs CP210x USB to UART Bridge";
+  if (tty.cp210x && tty.usb_product != kMakerBridgeDescription) {
+    return std::string(kCp210xBridgeDescription);
   }
   return tty.usb_product;
 }
+
+namespace {
+
+std::string ComName(int n) { return "COM" + std::to_string(n); }
 
 class SystemPortSource : public PortSource {
  public:

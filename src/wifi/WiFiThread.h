@@ -147,12 +147,15 @@ class WiFiThreadType {
   void JudgeOperation();
 
   // Detection steps (Detection.cpp).
-  void WriteProbe(std::string_view line);
+  bool WriteProbe(std::string_view line);
   void ProbeAndWait(std::string_view line, int wait_state);
   void ModuleDetected(bool keep_reply);
   void ModuleNotFound();
   void TestFailed(int next_state);
-  bool TestReply(const std::function<bool(std::span<std::uint8_t>)>& test);
+  // Upper-cases ReplyBuffer in place and runs the test on it, under ExchangeLock.
+  bool TestReply(const std::function<bool(std::span<const std::uint8_t>, std::uint32_t)>& test);
+  // The escape's answer: XB24 (case-sensitive, before upper-casing), else NINA-W; 0 if neither.
+  int IdentifyEscapeReply();
 
   // Sets StageEntered, and StageChanged when StageEntered was clear.
   void MarkStageEntered();

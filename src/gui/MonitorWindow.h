@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gui/QtKeywords.h"
+
+#include "gui/SecondaryWindow.h"
+#include "monitor/SerialMonitor.h"
+
+class QTextEdit;
+
+namespace gui {
+
+class TextLogBinder;
+
+// The serial exchange monitor: the Wi-Fi side of the traffic, green what was sent and
+// red what came back, in one coloured text filling the window.
+class MonitorWindow : public SecondaryWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDesignFontPointSize = 8;
+  static constexpr int kFontPointSize = kDesignFontPointSize * 14 / 10;  // fraction dropped
+
+  // `mainWindow` gives the size, `anchor` (a widget of the main window) the place.
+  MonitorWindow(monitor::SerialMonitor& model, QWidget& mainWindow, QWidget& anchor);
+
+  QTextEdit& textView() const { return *text_; }
+  TextLogBinder& textBinder() const { return *binder_; }
+
+ private:
+  QTextEdit* text_;
+  TextLogBinder* binder_;
+};
+
+}  // namespace gui

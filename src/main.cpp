@@ -1,0 +1,61 @@
+// The configurator's window program. It takes nothing on its command line.
+
+#include "gui/QtKeywords.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "app/Settings.h"
+#include "gui/ExitSignals.h"
+#include "gui/MainWindow.h"
+#include "gui/QtHost.h"
+
+namespace {
+
+// What the settings file needs from the window once it is gone.
+struct ExitState {
+  std::int32_t ActiveComNumber;
+  std::int32_t StartupBaudRate;
+};
+
+ExitState RunWindow(gui::QtHost& host) {
+  auto form = std::make_unique<app::MainForm>(host, app::ProgramSettings);
+  auto window = std::make_unique<gui::MainWindow>(*form);
+  const gui::ExitSignals exit_signals([&host] { host.quit(); });
+  window->show();
+  host.exec();
+  const ExitState state{form->ports.ActiveComNumber, form->window.StartupBaudRate};
+  // The window before its model: its binders hold references to the model's controls.
+  window.reset();
+  form.reset();
+  return state;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Before any thread exists, so that every thread leaves the signals to the loop.
+  gui::ExitSignals::block();
+  app::LoadSettings();
+
+  ExitState state{app::ProgramSettings.ComPortNumber, app::ProgramSettings.ComPortBaudRate};
+  int status = 0;
+  {
+    QApplication application(argc, argv);
+    gui::QtHost host;
+    try {
+      state = RunWindow(host);
+    } catch (const std::exception& e) {
+      // Escaped the start-up or the loop itself: shown as any other, then the end.
+      QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                            QString::fromStdString(e.what()));
+      status = 1;
+    }
+  }
+  app::SaveSettingsAtExit(state.ActiveComNumber, state.StartupBaudRate);
+  return status;
+}

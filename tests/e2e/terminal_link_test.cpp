@@ -1,0 +1,214 @@
+// The poll cycle against a simulated weighing terminal on a pseudo-terminal, through the
+// real port, the real port lists and the main window model.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/MainForm.h"
+#include "app/Settings.h"
+#include "serial/DeviceWatcher.h"
+#include "sim/TerminalSimulator.h"
+#include "support/ScopedRuntimeDir.h"
+#include "ui/HeadlessHost.h"
+#include "ui/Timing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 150;
+constexpr std::uint8_t kAddress = 5;
+constexpr const char* kVersion = "KR-210.30WIFI v1.07";
+constexpr const char* kShownVersion = " KR-210.30WIFI v1.07";
+constexpr std::uint32_t kSerial = 123456;
+constexpr auto kPatience = 20s;  // a bound for hung tests, never reached when all is well
+
+class TerminalLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::timing::set_speedup(10);
+    settings.ComPortNumber = kPort;
+    settings.ComPortBaudRate = 19200;
+    settings.USBPortsAutoDetection = 0;
+    settings.USBPortsOnly = 0;
+    settings.KR_210_30WIFI_Only = 0;
+    settings.TerminalNetAddress = kAddress;
+    settings.WIFI_ModuleDirectHandling = 0;
+  }
+  void TearDown() override {
+    form.reset();
+    terminal.reset();
+    ui::timing::set_speedup(1);
+  }
+
+  void StartTerminal(std::uint8_t address = kAddress) {
+    sim::TerminalConfig config;
+    config.com_number = kPort;
+    config.description.reset();
+    config.address = address;
+    config.version = kVersion;
+    config.serial_number = kSerial;
+    terminal = std::make_unique<sim::TerminalSimulator>(config);
+  }
+
+  void OpenForm() {
+    form = std::make_unique<app::MainForm>(host, settings);
+    form->FormShow();
+    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт");
+  }
+
+  bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }
+
+  // Polling on, with both terminal fields shown.
+  void StartPolling() {
+    form->controls.RequestAddress.click();
+    ASSERT_TRUE(form->poll.PollActive);
+    ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
+  }
+
+  bool TerminalShown() const {
+    const auto& c = form->controls;
+    return c.SoftVersion.text() == kShownVersion && c.SerialNumber.text() == std::to_string(kSerial) &&
+           !c.RequestCounter.text().empty();
+  }
+  bool LinkLostShown() const {
+    return form->controls.SoftVersion.text() == " Нет связи!!!" &&
+           form->controls.SoftVersion.colour() == ui::colour::Red;
+  }
+  int Counter() const {
+    const std::string& text = form->controls.RequestCounter.text();
+    return text.empty() ? 0 : std::stoi(text);
+  }
+
+  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
+  ui::HeadlessHost host;
+  app::TProgramSettings settings;
+  std::unique_ptr<sim::TerminalSimulator> terminal;
+  std::unique_ptr<app::MainForm> form;
+};
+
+TEST_F(TerminalLinkTest, PollingAlternatesVersionAndSerialNumberAndCountsReplies) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  ASSERT_TRUE(RunUntil([&] { return Counter() >= 6; }));
+  EXPECT_EQ(form->controls.RequestAddress.text(), "Остановить опрос");
+  EXPECT_EQ(form->controls.SoftVersion.colour(), ui::colour::White);
+  EXPECT_EQ(form->controls.SerialNumber.colour(), ui::colour::White);
+  EXPECT_TRUE(form->controls.ReadButton.enabled());
+
+  const auto requests = terminal->requests();
+  ASSERT_GE(requests.size(), 6u);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].command, i % 2 == 0 ? 0xFD : 0xA1) << "request " << i;
+    EXPECT_EQ(requests[i].address, kAddress) << "request " << i;
+    EXPECT_TRUE(requests[i].crc_valid) << "request " << i;
+  }
+}
+
+TEST_F(TerminalLinkTest, SilenceShowsTheLostLinkAndTalkRestoresIt) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+
+  terminal->set_silent(true);
+  ASSERT_TRUE(RunUntil([&] { return LinkLostShown(); }));
+  EXPECT_EQ(form->controls.RequestCounter.text(), "");
+  EXPECT_FALSE(form->controls.ReadButton.enabled());
+  EXPECT_TRUE(form->poll.LinkLost);
+  // Requests go on while the link is lost.
+  const std::size_t asked = terminal->request_count();
+  ASSERT_TRUE(RunUntil([&] { return terminal->request_count() >= asked + 3; }));
+
+  terminal->set_silent(false);
+  ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
+  EXPECT_FALSE(form->poll.LinkLost);
+  EXPECT_TRUE(form->controls.ReadButton.enabled());
+}
+
+struct ReplyFault {
+  const char* name;
+  void (sim::TerminalSimulator::*set)(bool);
+  bool link_survives;
+};
+
+class TerminalReplyFaultTest : public TerminalLinkTest,
+                               public ::testing::WithParamInterface<ReplyFault> {};
+
+TEST_P(TerminalReplyFaultTest, DamagedRepliesCountAsNoReply) {
+  const ReplyFault& fault = GetParam();
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+
+  (terminal.get()->*fault.set)(true);
+  const std::size_t asked = terminal->request_count();
+  if (fault.link_survives) {
+    const int counted = Counter();
+    ASSERT_TRUE(RunUntil([&] { return Counter() >= counted + 6; }));
+    EXPECT_FALSE(form->poll.LinkLost);
+    EXPECT_TRUE(TerminalShown());
+    return;
+  }
+  ASSERT_TRUE(RunUntil([&] { return LinkLostShown(); }));
+  ASSERT_TRUE(RunUntil([&] { return terminal->request_count() >= asked + 3; }));
+  EXPECT_EQ(form->controls.RequestCounter.text(), "");
+
+  (terminal.get()->*fault.set)(false);
+  ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TerminalReplyFaultTest,
+    ::testing::Values(ReplyFault{"BadCrc", &sim::TerminalSimulator::set_bad_crc, false},
+                      ReplyFault{"WrongAddress", &sim::TerminalSimulator::set_wrong_address, false},
+                      ReplyFault{"Noise", &sim::TerminalSimulator::set_noise, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalLinkTest, CraneTerminalIsAskedAtAddressOne) {
+  settings.KR_210_30WIFI_Only = 1;
+  settings.TerminalNetAddress = 7;
+  StartTerminal(1);
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  EXPECT_EQ(form->ports.port()->ComProp.BaudRate, serial::TBaudRate::br9600);
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  ASSERT_TRUE(RunUntil([&] { return Counter() >= 4; }));
+
+  const auto requests = terminal->requests();
+  ASSERT_FALSE(requests.empty());
+  for (const auto& request : requests) EXPECT_EQ(request.address, 1);
+}
+
+TEST_F(TerminalLinkTest, UnplugDuringPollingAndReplug) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  // As the program wires it: device changes reach the working port on the UI thread.
+  host.set_device_change_handler([&] { form->ports.HandleDeviceChange(); });
+  serial::DeviceWatcher watcher(host);
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+
+  terminal->Unplug();
+  ASSERT_TRUE(RunUntil([&] {
+    return form->controls.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!";
+  }));
+  EXPECT_EQ(form->controls.ComPortTestUnAvailable.colour(), ui::colour::Red);
+  EXPECT_EQ(form->controls.ComPortTest.text(), std::to_string(kPort));
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_FALSE(form->controls.RequestAddress.enabled());
+  EXPECT_EQ(form->controls.SoftVersion.text(), "");
+
+  terminal->Replug();
+  ASSERT_TRUE(RunUntil([&] { return form->controls.ComPortTestUnAvailable.text() == "открыт"; }));
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_EQ(form->controls.RequestAddress.text(), "Начать опрос");
+  EXPECT_TRUE(form->controls.RequestAddress.enabled());
+
+  // The new line works.
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+}
+
+}  // namespace
