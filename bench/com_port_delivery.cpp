@@ -23,6 +23,16 @@
 #include "sim/PseudoTerminal.h"
 #include "ui/HeadlessHost.h"
 
+// With the window program built, the Qt event loop is measured too.
+#if __has_include(<QCoreApplication>)
+#define ZELPO_BENCH_QT 1
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include "gui/QtHost.h"
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -49,13 +59,47 @@ class HeadlessBenchHost : public BenchHost {
   ui::HeadlessHost host_;
 };
 
+#ifdef ZELPO_BENCH_QT
+class QtBenchHost : public BenchHost {
+ public:
+  QtBenchHost() {
+    if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "com_port_delivery";
+      static char* argv[] = {name, nullptr};
+      new QCoreApplication(argc, argv);  // lives to the end of the program
+    }
+    host_ = std::make_unique<gui::QtHost>();
+  }
+  ui::Host& host() override { return *host_; }
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
+    const QDeadlineTimer deadline(timeout.count());
+    QTimer wake_up;  // so that a loop with nothing to do still looks at the clock
+    wake_up.start(100);
+    while (!done()) {
+      if (deadline.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<gui::QtHost> host_;
+};
+#endif
+
 struct HostKind {
   const char* name;
   std::function<std::unique_ptr<BenchHost>()> make;  // called on the thread that runs it
 };
 
 std::vector<HostKind> Hosts() {
-  return {{"HeadlessHost", [] { return std::make_unique<HeadlessBenchHost>(); }}};
+  return {
+      {"HeadlessHost", [] { return std::make_unique<HeadlessBenchHost>(); }},
+#ifdef ZELPO_BENCH_QT
+      {"QtHost", [] { return std::make_unique<QtBenchHost>(); }},
+#endif
+  };
 }
 
 // How the far end sends.

@@ -45,9 +45,11 @@ MainForm::MainForm(ui::Host& host, TProgramSettings& settings,
   poll.PollActive = false;
   poll_cycle.ResetPoll();
   ports.OpenWorkingPort();
+  host.set_device_change_handler([this] { ports.HandleDeviceChange(); });
 }
 
 MainForm::~MainForm() {
+  host_.set_device_change_handler({});
   // The worker first: it may be writing to the port that goes next.
   worker_.reset();
   ports.DestroyWorkingPort();

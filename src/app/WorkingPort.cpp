@@ -235,6 +235,9 @@ bool WorkingPort::OpenWorkingPort() {
     open_now = true;
   }
   if (!open_now) {
+    // Auto-detection that found no bridge configured the port with number 0: there is no
+    // port to open, whatever number start-up took from the settings.
+    if (port_ && port_->ComNumber() == 0) ActiveComNumber = 0;
     if (ActiveComNumber == 0) {
       DestroyWorkingPort();
       PortUnavailable = true;

@@ -76,7 +76,6 @@ MainWindow::MainWindow(app::MainForm& form) : form_(form), c_(form.controls) {
   // Created hidden, in this order, both placed over the poll button when shown.
   exchange_log_ = new ExchangeLogWindow(form_.exchange_log, *this, *requestAddress);
   monitor_ = new MonitorWindow(form_.monitor, *this, *requestAddress);
-  wireMonitorOpening();
 
   resize(kWidth, 800);
 }
@@ -87,8 +86,6 @@ QWidget* MainWindow::modulePage(int index) const {
   if (index < 0 || index >= modules_tab_->count()) return nullptr;
   return modules_tab_->widget(index);
 }
-
-void MainWindow::showMonitor() { monitor_->showOverAnchor(); }
 
 void MainWindow::setInitialColours() {
   // The fixed colours of the work tab's labels; a colour the model already chose stays.
@@ -204,15 +201,6 @@ void MainWindow::buildSettingsPage(QWidget* page) {
   column->addWidget(misc);
 
   column->addStretch(1);
-}
-
-void MainWindow::wireMonitorOpening() {
-  // Until the model's own handler is there, the menu item opens the monitor itself.
-  if (c_.COMM_PortMonitor.on_click) return;
-  c_.COMM_PortMonitor.on_click = [this] {
-    form_.host().beep();
-    showMonitor();
-  };
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

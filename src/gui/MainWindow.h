@@ -14,9 +14,9 @@ class ExchangeLogWindow;
 class MonitorWindow;
 
 // The main window: the layout of app::MainForm's controls on the two tabs "Работа" and
-// "Настройка", bound to them, plus its two secondary windows (the module exchange log and
-// the serial exchange monitor). Module pages are
-// empty containers here; each family fills its own.
+// "Настройка", bound to them, and its two secondary windows (the module exchange log and
+// the serial exchange monitor). The module pages are empty containers here; each family
+// fills its own.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -31,8 +31,6 @@ class MainWindow : public QWidget {
   // of range.
   QWidget* modulePage(int index) const;
 
-  // Places and shows the serial exchange monitor.
-  void showMonitor();
   MonitorWindow& monitorWindow() const { return *monitor_; }
   ExchangeLogWindow& exchangeLogWindow() const { return *exchange_log_; }
 
@@ -44,7 +42,6 @@ class MainWindow : public QWidget {
   void setInitialColours();
   QWidget* buildWorkPage(QWidget* page);
   void buildSettingsPage(QWidget* page);
-  void wireMonitorOpening();
   void takeFirstShowPlace();
 
   app::MainForm& form_;

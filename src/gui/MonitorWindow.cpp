@@ -10,9 +10,6 @@ namespace gui {
 
 namespace {
 
-const char* const kCaption = "\"Зелпо-К\" Wi-Fi конфигуратор — монитор COMM-порта";
-const char* const kHint = "Обмен по COMM-порту";
-
 QFont monitorFont() {
   QFont font = QFontDatabase::families().contains(QStringLiteral("Terminal"))
                    ? QFont(QStringLiteral("Terminal"))
@@ -26,9 +23,6 @@ QFont monitorFont() {
 MonitorWindow::MonitorWindow(monitor::SerialMonitor& model, QWidget& mainWindow, QWidget& anchor)
     : SecondaryWindow(mainWindow, anchor, Size::Resizable), text_(new QTextEdit(this)) {
   setObjectName(QStringLiteral("COMM_PortMonitorForm"));
-  setWindowTitle(QString::fromUtf8(kCaption));
-  setToolTip(QString::fromUtf8(kHint));
-
   text_->setObjectName(QString::fromStdString(model.COMM_PortMonitorRichEdit.name()));
   text_->setFont(monitorFont());
   text_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -37,6 +31,8 @@ MonitorWindow::MonitorWindow(monitor::SerialMonitor& model, QWidget& mainWindow,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(text_);
+
+  follow(model.Window);
 }
 
 }  // namespace gui

@@ -12,7 +12,8 @@ namespace gui {
 class TextLogBinder;
 
 // The serial exchange monitor: the Wi-Fi side of the traffic, green what was sent and
-// red what came back, in one coloured text filling the window.
+// red what came back, in one coloured text filling the window. It follows the model's
+// `Window` control.
 class MonitorWindow : public SecondaryWindow {
   Q_OBJECT
 

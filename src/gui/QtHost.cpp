@@ -17,20 +17,41 @@ QtHost::QtHost() : context_(std::make_unique<QObject>()) {
   ui::set_exception_reporter([this](const std::string& what) { reportException(what); });
 }
 
-QtHost::~QtHost() {
-  ui::set_exception_reporter(nullptr);
-  for (auto& [id, timer] : timers_) delete timer;
-}
+QtHost::~QtHost() { ui::set_exception_reporter(nullptr); }
 
 void QtHost::post(Task task) {
-  // A queued call is a posted event: thread-safe, and delivered in the order posted.
-  QMetaObject::invokeMethod(
-      context_.get(), [task = std::move(task)] { ui::raise(task); }, Qt::QueuedConnection);
+  std::scoped_lock lock(posted_mutex_);
+  posted_.push_back(std::move(task));
+  if (wake_up_pending_) return;
+  wake_up_pending_ = true;
+  QMetaObject::invokeMethod(context_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void QtHost::runPosted() {
+  {
+    std::scoped_lock lock(posted_mutex_);
+    // From here on a new task needs a new wake-up: a task that lets the events run
+    // (process_events) must see the tasks posted after it, still in order.
+    wake_up_pending_ = false;
+  }
+  for (;;) {
+    Task task;
+    {
+      std::scoped_lock lock(posted_mutex_);
+      if (posted_.empty()) return;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    ui::raise(task);
+  }
 }
 
 bool QtHost::on_ui_thread() const { return QThread::currentThread() == context_->thread(); }
 
-void QtHost::process_events() { QCoreApplication::processEvents(); }
+void QtHost::process_events() {
+  QCoreApplication::processEvents();
+  runPosted();
+}
 
 ui::Host::TimerId QtHost::start_timer(std::chrono::milliseconds interval, Task tick) {
   const TimerId id = ++last_timer_;
@@ -76,8 +97,7 @@ bool QtHost::ask_yes_no(const std::string& text, const std::string& caption) {
 void QtHost::quit() {
   quit_requested_.store(true);
   // Queued, so that a request made before the loop runs still ends it once it does.
-  QMetaObject::invokeMethod(
-      context_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  post([] { QCoreApplication::exit(0); });
 }
 
 int QtHost::exec() {
@@ -87,8 +107,7 @@ int QtHost::exec() {
 
 void QtHost::reportException(const std::string& what) {
   // Shown from the loop, never from inside the handler that failed or from another thread.
-  QMetaObject::invokeMethod(
-      context_.get(), [this, what] { showException(what); }, Qt::QueuedConnection);
+  post([this, what] { showException(what); });
 }
 
 void QtHost::showException(const std::string& what) {

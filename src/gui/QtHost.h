@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "gui/BeepMerger.h"
@@ -48,9 +50,17 @@ class QtHost : public ui::Host {
 
  private:
   void reportException(const std::string& what);
+  // Runs the posted tasks one by one, in order, until none is left.
+  void runPosted();
 
-  // Posted tasks, timers and the deferred quit live on this object; destroying it
-  // drops whatever is still queued for it.
+  // Posted tasks wait in our own queue, under our own lock, so the hand-over from the
+  // posting thread is plain C++ synchronisation; the loop only gets one wake-up per burst.
+  std::mutex posted_mutex_;
+  std::deque<Task> posted_;
+  bool wake_up_pending_ = false;
+
+  // The wake-ups and the timers live on this object; destroying it drops what is still
+  // queued for it.
   std::unique_ptr<QObject> context_;
   std::map<TimerId, QTimer*> timers_;  // UI thread only
   TimerId last_timer_ = 0;

@@ -103,9 +103,11 @@ void TComPort::DoOpenPort() {
     auto reader = std::make_unique<TReadThread>(std::move(setup));
     std::scoped_lock lock(mutex_);
     reader_ = std::move(reader);
-  } catch (const std::system_error& e) {
+  } catch (const std::exception& e) {
+    // No eventfd, thread or buffer for the reader: the port stays closed.
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
     last_open_error_ = OpenError::Other;
-    last_open_error_text_ = e.code().message();
+    last_open_error_text_ = system != nullptr ? system->code().message() : e.what();
     std::scoped_lock lock(mutex_);
     device_.reset();
   }

@@ -187,7 +187,8 @@ void TReadThread::DeliverBurst(Shared& shared, const std::stop_token& stop) {
     // port, freed it or suspended the reader.
     if (stop.stop_requested() || !shared.active.load()) return;
     shared.packet[shared.position] = shared.burst[shared.next++];
-    shared.position = (shared.position + 1) % shared.packet.size();
+    shared.position =
+        static_cast<std::uint32_t>((shared.position + 1) % shared.packet.size());
     DeliverPacket(shared);
   }
 }

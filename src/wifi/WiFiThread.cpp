@@ -248,6 +248,7 @@ void WiFiThreadType::ClearReplyBuffers() {
   engine_.replies.ReplyCount = 0;
   engine_.replies.ReplyBuffer.fill(0);
   engine_.replies.ReplySnapshot.fill(0);
+  engine_.replies.SnapshotCount = 0;
 }
 
 void WiFiThreadType::ClearExchangeText() {

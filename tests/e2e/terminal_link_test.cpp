@@ -58,7 +58,8 @@ class TerminalLinkTest : public ::testing::Test {
   void OpenForm() {
     form = std::make_unique<app::MainForm>(host, settings);
     form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт");
+    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
+        << form->controls.ComPortTestUnAvailable.hint();
   }
 
   bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }

@@ -29,3 +29,12 @@ class QtEnvironment : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
+
+// Qt is not built with ThreadSanitizer: its own locking (futex-based) is invisible to it,
+// so the allocations Qt makes under that locking would be taken for races. Our code hands
+// data between threads through its own std::mutex, which ThreadSanitizer does see.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libQt6Widgets.so.6\n";
+}

@@ -82,6 +82,24 @@ TEST(QtHost, PostedTasksRunInTheOrderEachThreadPostedThem) {
   }
 }
 
+TEST(QtHost, ATaskThatLetsEventsRunSeesTheLaterTasksInOrder) {
+  gui::QtHost host;
+  std::vector<std::string> ran;
+  host.post([&] {
+    ran.push_back("A begins");
+    host.process_events();
+    ran.push_back("A ends");
+  });
+  host.post([&] { ran.push_back("B"); });
+  host.post([&] {
+    ran.push_back("C");
+    host.post([&] { ran.push_back("D"); });
+  });
+  ASSERT_TRUE(processUntil([&] { return ran.size() == 5; }));
+  // Like the toolkit's message pump: everything pending runs, in the order posted.
+  EXPECT_EQ(ran, (std::vector<std::string>{"A begins", "B", "C", "D", "A ends"}));
+}
+
 TEST(QtHost, ExceptionEscapingAHandlerIsShownAndTheLoopGoesOn) {
   RecordingHost host;
   bool later_task_ran = false;

@@ -80,8 +80,10 @@ TEST(MonitorWindow, ShowsTheTrafficInAnElevenPointFixedFontOverTheAnchor) {
   EXPECT_EQ(window.textView().font().pointSize(), 11);
   EXPECT_TRUE(QFontInfo(window.textView().font()).fixedPitch());
 
+  EXPECT_FALSE(model.Window.visible());
+
   model.AppendMonitorText("AT+S.GCFG=nv_wifi_macaddr\r\n", monitor::kSentColour);
-  window.showOverAnchor();
+  model.Window.set_visible(true);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.geometry(),
             gui::keepOnScreen(gui::placeOver(rig.main.size(), rig.anchorOnScreen()),
@@ -96,13 +98,15 @@ TEST(MonitorWindow, LosingTheActivationHidesItAndKeepsTheText) {
   monitor::SerialMonitor model(host);
   MainRig rig;
   gui::MonitorWindow window(model, rig.main, *rig.anchor);
-  window.showOverAnchor();
+  model.Window.set_visible(true);
   ASSERT_TRUE(processUntil([&] { return window.isActiveWindow(); }));
   model.AppendMonitorText("+++", monitor::kSentColour);
   rig.main.activateWindow();  // the operator clicks the main window
   ASSERT_TRUE(processUntil([&] { return window.isHidden(); }));
+  EXPECT_FALSE(model.Window.visible());
   ASSERT_TRUE(processUntil([&] { return window.textView().toPlainText() == "+++"; }));
-  window.showOverAnchor();
+  model.Window.set_visible(true);
+  EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.textView().toPlainText(), QStringLiteral("+++"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakePortSource.h"
 #include "app/MainForm.h"
@@ -185,6 +186,18 @@ TEST(StartUp, AutoDetectionForcesUsbOnlyAndMarksTheSettingsChanged) {
   EXPECT_TRUE(f.c().NastrUSBPortsOnlyCheckBox.checked());
   EXPECT_TRUE(f.c().NastrUSBPortsOnlyCheckBox.enabled());
   EXPECT_FALSE(f.c().AutoDetectionLabel.visible());
+}
+
+TEST(StartUp, AutoDetectionWithoutABridgeShowsNotFoundWithoutABeep) {
+  auto s = Form::Defaults();
+  s.USBPortsAutoDetection = 1;
+  Form f(s);
+  EXPECT_EQ(f.c().ComPortTestUnAvailable.text(), "НЕ НАЙДЕН");
+  EXPECT_EQ(f.c().ComPortTestUnAvailable.colour(), ui::colour::Red);
+  EXPECT_EQ(f.c().ComPortTest.text(), "0");
+  EXPECT_EQ(f.host.beeps(), 0);
+  EXPECT_EQ(f.c().ComPortNumberBox.items(), std::vector<std::string>{"НЕТ ПОРТОВ"});
+  EXPECT_EQ(f.c().ComPortNumberBox.colour(), ui::colour::Red);
 }
 
 TEST(CraneMode, OnFixesSpeedAddressAndUsbOnlyOffReleasesTheControls) {

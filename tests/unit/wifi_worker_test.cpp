@@ -192,6 +192,24 @@ TEST(Buffers, ResetReceiveStateClearsTheReplyAndEveryStageFlag) {
   EXPECT_EQ(w.LastReplyMark.load(), 2);
 }
 
+TEST(Buffers, ClearReplyBuffersEmptiesBothBuffersAndForgetsTheMark) {
+  WorkerRig rig;
+  auto& w = *rig.worker;
+  w.AppendReceivedBytes("\r\nOK\r\n");
+  {
+    std::scoped_lock lock(rig.engine.replies.ExchangeLock);
+    rig.engine.replies.ReplySnapshot[0] = 'x';
+    rig.engine.replies.SnapshotCount = 1;
+  }
+  w.LastReplyMark.store(2);
+  w.ClearReplyBuffers();
+  EXPECT_EQ(rig.engine.replies.ReplyCount, 0u);
+  EXPECT_EQ(rig.engine.replies.ReplyBuffer[2], 0);
+  EXPECT_EQ(rig.engine.replies.ReplySnapshot[0], 0);
+  EXPECT_EQ(rig.engine.replies.SnapshotCount, 0u);
+  EXPECT_EQ(w.LastReplyMark.load(), -1);
+}
+
 struct FindByteCase {
   std::string run;
   char byte;
@@ -369,6 +387,17 @@ TEST(ReplyWait, PendingWaitEndsByAbortOrByReply) {
     EXPECT_EQ(sent, !abort);
     EXPECT_EQ(rig.line.writes().size(), abort ? 0u : 1u);
   }
+}
+
+TEST(WorkerUi, ShowsTheNameAndSelectsThePageOnTheControls) {
+  ui::Label module_type("WiFiModuleType");
+  ui::TabSet tabs("WIFI_ModulesTab", {"XB24", "ESP8266", "SPWF0X", "NINA-W", "BW16 Ai-Thinker"});
+  wifi::ControlsWorkerUi shown(module_type, tabs);
+  shown.ShowModuleName("Не найден", ui::colour::Red);
+  shown.SelectModulePage("NINA-W");
+  EXPECT_EQ(module_type.text(), "Не найден");
+  EXPECT_EQ(module_type.colour(), ui::colour::Red);
+  EXPECT_EQ(tabs.active_name(), "NINA-W");
 }
 
 // --- the thread ---
