@@ -1,7 +1,5 @@
 // The configurator's window program. It takes nothing on its command line.
 
-#include "gui/QtKeywords.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include "gui/ExitSignals.h"
 #include "gui/MainWindow.h"
 #include "gui/QtHost.h"
+#include "serial/DeviceWatcher.h"
 
 namespace {
 
@@ -25,10 +24,13 @@ struct ExitState {
 ExitState RunWindow(gui::QtHost& host) {
   auto form = std::make_unique<app::MainForm>(host, app::ProgramSettings);
   auto window = std::make_unique<gui::MainWindow>(*form);
+  // Devices plugged in or out reach the model through the host; the watcher goes first.
+  auto device_watcher = std::make_unique<serial::DeviceWatcher>(host);
   const gui::ExitSignals exit_signals([&host] { host.quit(); });
   window->show();
   host.exec();
   const ExitState state{form->ports.ActiveComNumber, form->window.StartupBaudRate};
+  device_watcher.reset();
   // The window before its model: its binders hold references to the model's controls.
   window.reset();
   form.reset();

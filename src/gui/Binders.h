@@ -8,8 +8,6 @@
 // A binder is a child of its widget and goes with it; its model connections go with it.
 // The model controls must outlive the widgets bound to them.
 
-#include "gui/QtKeywords.h"
-
 #include <QColor>
 #include <QObject>
 #include <QPalette>

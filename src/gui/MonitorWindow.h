@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/QtKeywords.h"
-
 #include "gui/SecondaryWindow.h"
 #include "monitor/SerialMonitor.h"
 

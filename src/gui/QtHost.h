@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/QtKeywords.h"
-
 #include <atomic>
 #include <chrono>
 #include <deque>

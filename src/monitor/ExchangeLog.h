@@ -21,6 +21,8 @@ class ExchangeLog {
                      "\"Зелпо-К\" Wi-Fi конфигуратор, обмен с модулем Wi-Fi",
                      "Информационный обмен с модулем Wi-Fi"};
 
+  ExchangeLog() { Window.set_visible(false); }
+
   void Clear();
   // Headings for the module shown (empty name: no module identified), then the text
   // received from the module and the lines sent to it, split into lines.

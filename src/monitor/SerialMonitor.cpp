@@ -8,7 +8,9 @@
 namespace monitor {
 
 SerialMonitor::SerialMonitor(ui::Host& host)
-    : host_(host), self_(std::make_shared<SerialMonitor*>(this)) {}
+    : host_(host), self_(std::make_shared<SerialMonitor*>(this)) {
+  Window.set_visible(false);
+}
 
 SerialMonitor::~SerialMonitor() {
   std::scoped_lock lock(mutex_);

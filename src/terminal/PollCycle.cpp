@@ -103,8 +103,9 @@ void PollCycle::DispatchTerminalFrame(std::span<const std::uint8_t> content) {
     }
     case kVersionCommand: {
       const auto shown = payload.first(std::min(payload.size(), kMaxVersionPayload));
-      poll.TerminalSoftVersion =
-          " " + ui::text::cp1251_to_utf8(std::string(shown.begin(), shown.end()));
+      std::string version(1, ' ');
+      version += ui::text::cp1251_to_utf8(std::string(shown.begin(), shown.end()));
+      poll.TerminalSoftVersion = std::move(version);
       c.SoftVersion.set_text(poll.TerminalSoftVersion);
       c.SoftVersion.set_colour(ui::colour::White);
       if (poll.LastRequestCode == kPassThroughCommand) {
