@@ -1,14 +1,20 @@
 #include "app/MainForm.h"
 
 #include "app/Settings.h"
+#include "modules/Families.h"
 #include "ui/Host.h"
 #include "wifi/RestartSequence.h"
 
 namespace app {
 
 MainForm::MainForm(ui::Host& host, TProgramSettings& settings,
-                   std::unique_ptr<serial::PortSource> port_source)
-    : monitor(host), ports(*this, std::move(port_source)), host_(host), settings_(settings) {
+                   std::unique_ptr<serial::PortSource> port_source, Presets presets)
+    : monitor(host),
+      ports(*this, std::move(port_source)),
+      host_(host),
+      settings_(settings),
+      presets_(std::move(presets)) {
+  families_ = std::make_unique<modules::Families>(*this);
   SetUpControls();
   pages.InitPage();
 

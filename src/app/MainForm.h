@@ -13,6 +13,7 @@
 #include "app/OperationButtons.h"
 #include "app/OperationFlow.h"
 #include "app/OptionHandlers.h"
+#include "app/Presets.h"
 #include "app/PollControl.h"
 #include "app/StatusLine.h"
 #include "app/WindowState.h"
@@ -32,6 +33,10 @@ namespace ui {
 class Host;
 }
 
+namespace modules {
+class Families;
+}
+
 namespace app {
 
 struct TProgramSettings;
@@ -41,7 +46,8 @@ class MainForm {
   // Builds the window's model and runs the start-up up to the first show: the settings
   // must be loaded already. The port lists come from the system unless a test injects them.
   MainForm(ui::Host& host, TProgramSettings& settings,
-           std::unique_ptr<serial::PortSource> ports = serial::MakeSystemPortSource());
+           std::unique_ptr<serial::PortSource> ports = serial::MakeSystemPortSource(),
+           Presets presets = LoadPresets(PresetsFilePath()));
   ~MainForm();
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
@@ -51,6 +57,7 @@ class MainForm {
 
   ui::Host& host() { return host_; }
   TProgramSettings& settings() { return settings_; }
+  const Presets& presets() const { return presets_; }
 
   // One tick of the operation budget (the main timer's last step).
   void TickOperation() { flow.TickOperation(); }
@@ -87,6 +94,8 @@ class MainForm {
 
   ui::Host& host_;
   TProgramSettings& settings_;
+  Presets presets_;
+  std::unique_ptr<modules::Families> families_;
   wifi::ControlsWorkerUi worker_ui_{controls.WiFiModuleType, controls.WIFI_ModulesTab};
   // Last: it runs on its own thread and uses everything above.
   std::unique_ptr<wifi::WiFiThreadType> worker_;

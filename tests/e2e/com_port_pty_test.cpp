@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -299,6 +300,8 @@ TEST_F(ComPortPty, SetComNumberWhileOpenMovesToTheOtherPort) {
 }
 
 enum class Ending { Close, Destroy };
+
+void PrintTo(Ending ending, std::ostream* out) { *out << (ending == Ending::Close ? "Close" : "Destroy"); }
 
 class ComPortClosing : public ComPortPty, public ::testing::WithParamInterface<Ending> {
  protected:

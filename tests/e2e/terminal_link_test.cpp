@@ -3,94 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <ostream>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "serial/DeviceWatcher.h"
-#include "sim/TerminalSimulator.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Timing.h"
+#include "support/TerminalLinkFixture.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr int kPort = 150;
-constexpr std::uint8_t kAddress = 5;
-constexpr const char* kVersion = "KR-210.30WIFI v1.07";
-constexpr const char* kShownVersion = " KR-210.30WIFI v1.07";
-constexpr std::uint32_t kSerial = 123456;
-constexpr auto kPatience = 20s;  // a bound for hung tests, never reached when all is well
-
-class TerminalLinkTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ui::timing::set_speedup(10);
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-    settings.WIFI_ModuleDirectHandling = 0;
-  }
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
-
-  void StartTerminal(std::uint8_t address = kAddress) {
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.address = address;
-    config.version = kVersion;
-    config.serial_number = kSerial;
-    terminal = std::make_unique<sim::TerminalSimulator>(config);
-  }
-
-  void OpenForm() {
-    form = std::make_unique<app::MainForm>(host, settings);
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
-        << form->controls.ComPortTestUnAvailable.hint();
-  }
-
-  bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }
-
-  // Polling on, with both terminal fields shown.
-  void StartPolling() {
-    form->controls.RequestAddress.click();
-    ASSERT_TRUE(form->poll.PollActive);
-    ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
-  }
-
-  bool TerminalShown() const {
-    const auto& c = form->controls;
-    return c.SoftVersion.text() == kShownVersion && c.SerialNumber.text() == std::to_string(kSerial) &&
-           !c.RequestCounter.text().empty();
-  }
-  bool LinkLostShown() const {
-    return form->controls.SoftVersion.text() == " Нет связи!!!" &&
-           form->controls.SoftVersion.colour() == ui::colour::Red;
-  }
-  int Counter() const {
-    const std::string& text = form->controls.RequestCounter.text();
-    return text.empty() ? 0 : std::stoi(text);
-  }
-
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
-  std::unique_ptr<app::MainForm> form;
-};
+using test::TerminalLinkTest;
 
 TEST_F(TerminalLinkTest, PollingAlternatesVersionAndSerialNumberAndCountsReplies) {
   StartTerminal();
@@ -136,6 +57,8 @@ struct ReplyFault {
   void (sim::TerminalSimulator::*set)(bool);
   bool link_survives;
 };
+
+void PrintTo(const ReplyFault& fault, std::ostream* out) { *out << fault.name; }
 
 class TerminalReplyFaultTest : public TerminalLinkTest,
                                public ::testing::WithParamInterface<ReplyFault> {};

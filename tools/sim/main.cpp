@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "serial/PortMap.h"
 #include "sim/TerminalSimulator.h"
+#include "sim/modules/ModuleFactory.h"
 #include "ui/Text.h"
 
 namespace {
@@ -27,7 +29,8 @@ symlink COMn in the configurator's ports directory
 and withdrawn on exit. The terminal answers the request frames for its software
 version (0xFD) and serial number (0xA1) and acknowledges the Wi-Fi pass-through
 (0x71), after which the line goes to the module behind it for a while. The module
-here simply echoes what it receives.
+is one of the supported families (it answers the configurator's detection probes as
+the real module does), or one that echoes, stays silent or answers noise.
 
 Options:
   --com N               publish as COMn (default 100)
@@ -37,6 +40,16 @@ Options:
   --version TEXT        the version text it reports (default "KR-210.30WIFI v1.07")
   --serial N            the serial number it reports, 0-16777215 (default 123456)
   --pass-through S      seconds the module owns the line after 0x71 (default 10)
+  --module NAME         the module behind the terminal (default echo):
+                          xb24     Digi XBee Wi-Fi, "+++" with 1 s guard times
+                          esp8266  ESP8266, Espressif AT 1.x, echo on
+                          spwf01   ST SPWF01
+                          spwf04   ST SPWF04
+                          nina-w   u-blox NINA-W, starting in data mode
+                          bw16     Ai-Thinker BW16
+                          silent   nothing connected
+                          garbage  answers every line with random bytes
+                          echo     sends back what it receives
   --direct              no terminal: the module sits directly on the line
 Faults:
   --no-wifi             answer 0x71 with a version frame (Wi-Fi not supported)
@@ -55,6 +68,7 @@ While it runs:
 
 struct Options {
   sim::TerminalConfig config;
+  std::string module = "echo";
   bool no_wifi = false;
   bool no_serial = false;
   bool silent = false;
@@ -111,6 +125,12 @@ Options Parse(int argc, char** argv) {
       o.config.serial_number = static_cast<std::uint32_t>(number(0, 0xFFFFFF));
     } else if (arg == "--pass-through") {
       o.config.pass_through = std::chrono::seconds(number(1, 3600));
+    } else if (arg == "--module") {
+      o.module = std::string(value());
+      const auto& names = sim::ModuleNames();
+      if (std::find(names.begin(), names.end(), o.module) == names.end()) {
+        Fail("--module: unknown module \"" + o.module + "\"");
+      }
     } else if (arg == "--direct") {
       o.config.direct = true;
     } else if (arg == "--no-wifi") {
@@ -144,15 +164,17 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    sim::TerminalSimulator terminal(options.config);
+    sim::TerminalSimulator terminal(options.config,
+                                    sim::MakeModule(options.module, options.config.direct));
     terminal.set_wifi_supported(!options.no_wifi);
     terminal.set_serial_supported(!options.no_serial);
     terminal.set_silent(options.silent);
     terminal.set_bad_crc(options.bad_crc);
     terminal.set_wrong_address(options.wrong_address);
     terminal.set_noise(options.noise);
-    std::printf("%s -> %s (%s mode)\n", terminal.port_name().c_str(), terminal.device().c_str(),
-                options.config.direct ? "direct" : "terminal");
+    std::printf("%s -> %s (%s mode, module %s)\n", terminal.port_name().c_str(),
+                terminal.device().c_str(), options.config.direct ? "direct" : "terminal",
+                options.module.c_str());
     std::fflush(stdout);
 
     for (;;) {

@@ -1,0 +1,415 @@
+// The poll button, the tab switch, the main timer's port retry and device changes, with the
+// main window model on a real pseudo-terminal and a simulated weighing terminal.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serial/DeviceWatcher.h"
+#include "serial/PortLists.h"
+#include "support/TerminalLinkFixture.h"
+#include "wifi/ModuleTypes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kVersionCommand = 0xFD;
+constexpr std::uint8_t kSerialCommand = 0xA1;
+constexpr std::uint8_t kPassThroughCommand = 0x71;
+
+class PollControlTest : public test::TerminalLinkTest {
+ protected:
+  // The terminal hands the line back long before the program's budget (10 s) runs out, so
+  // the request after the operation reaches the terminal and not the module.
+  void StartTerminalWithShortPassThrough() {
+    auto config = TerminalConfigFor();
+    config.pass_through = 2000ms;
+    StartTerminalWith(config);
+  }
+
+  // The reply to a version request has not been taken in yet: the UI thread has not
+  // run the packet since the request went out.
+  bool VersionRequestInFlight() const {
+    return form->poll.ReplyAwaited && form->poll.LastRequestCode == kVersionCommand &&
+           form->controls.ReadButton.enabled();
+  }
+
+  // The terminal's requests from the pass-through on: the one before it and three after.
+  static std::vector<std::uint8_t> CommandsAroundPassThrough(const std::vector<sim::ReceivedRequest>& all) {
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [](const auto& r) { return r.command == kPassThroughCommand; });
+    if (it == all.end() || it == all.begin() || all.end() - it < 4) return {};
+    std::vector<std::uint8_t> commands;
+    for (auto r = it - 1; r != it + 4; ++r) commands.push_back(r->command);
+    return commands;
+  }
+};
+
+TEST_F(PollControlTest, ReadPressedDuringAVersionRequestWaitsForItsReply) {
+  StartTerminalWithShortPassThrough();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  ASSERT_TRUE(RunUntil([&] { return VersionRequestInFlight(); }));
+
+  form->controls.ReadButton.click();
+  const std::uint32_t counted_at_press = form->poll.RequestCount;
+  EXPECT_EQ(form->poll.LastRequestCode, kVersionCommand) << "nothing goes out at the press";
+  EXPECT_EQ(form->poll.PendingWiFiRequest, 6);
+
+  ASSERT_TRUE(RunUntil([&] { return form->poll.LastRequestCode == kPassThroughCommand; }));
+  EXPECT_EQ(form->poll.RequestCount, counted_at_press + 1) << "the version reply came first";
+  EXPECT_EQ(form->engine.ProgressTicks.load(), 0);
+  EXPECT_EQ(form->poll.PendingWiFiRequest, 0);
+
+  ASSERT_TRUE(RunUntil([&] { return form->engine.ProgressTicks.load() > 0; }));
+  EXPECT_TRUE(form->poll.WiFiPassThroughSupported);
+  // No driver reads an echo: the budget runs out with a read error, then polling resumes.
+  ASSERT_TRUE(RunUntil([&] { return form->engine.ProgressTicks.load() == 0; }));
+  EXPECT_EQ(form->controls.WiFiMessage.text(), "  Ошибка чтения параметров Wi-Fi");
+  EXPECT_EQ(form->controls.WiFiMessage.colour(), ui::colour::Red);
+  ASSERT_TRUE(RunUntil([&] { return CommandsAroundPassThrough(terminal->requests()).size() == 5; }));
+  ASSERT_TRUE(RunUntil([&] { return Counter() >= 3; }));
+  EXPECT_TRUE(form->poll.PollActive);
+  EXPECT_FALSE(form->poll.LinkLost);
+  EXPECT_TRUE(form->controls.ReadButton.enabled());
+
+  // The version request in flight at the press, the pass-through, then polling goes on
+  // from the kind saved at the press: serial number next.
+  EXPECT_EQ(CommandsAroundPassThrough(terminal->requests()),
+            (std::vector<std::uint8_t>{kVersionCommand, kPassThroughCommand, kSerialCommand,
+                                       kVersionCommand, kSerialCommand}));
+  EXPECT_EQ(terminal->pass_throughs(), 1);
+}
+
+TEST_F(PollControlTest, PassThroughRefusedWithAVersionFrameStartsNoOperation) {
+  StartTerminal();
+  terminal->set_wifi_supported(false);
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  ASSERT_TRUE(RunUntil([&] { return VersionRequestInFlight(); }));
+
+  form->controls.ReadButton.click();
+  std::int32_t most_ticks = 0;
+  const auto watching = [&](const std::function<bool()>& condition) {
+    return [&, condition] {
+      most_ticks = std::max(most_ticks, form->engine.ProgressTicks.load());
+      return condition();
+    };
+  };
+  ASSERT_TRUE(RunUntil(watching([&] {
+    return form->controls.WiFiMessage.text() == "Операции с WIFI не поддерживаются";
+  })));
+  EXPECT_EQ(form->controls.WiFiMessage.colour(), ui::colour::Red);
+  EXPECT_FALSE(form->poll.WiFiPassThroughSupported);
+
+  const int counted = Counter();
+  ASSERT_TRUE(RunUntil(watching([&] { return Counter() >= counted + 4; })));
+  EXPECT_EQ(most_ticks, 0) << "the operation must not start";
+  EXPECT_EQ(form->engine.CurrentOperation.load(), wifi::kRead);
+  EXPECT_FALSE(form->controls.ReadButton.enabled());
+  EXPECT_FALSE(form->controls.RequestAddress.enabled());
+  EXPECT_TRUE(form->poll.PollActive);
+  EXPECT_TRUE(TerminalShown());
+  EXPECT_EQ(CommandsAroundPassThrough(terminal->requests()),
+            (std::vector<std::uint8_t>{kVersionCommand, kPassThroughCommand, kSerialCommand,
+                                       kVersionCommand, kSerialCommand}));
+  EXPECT_EQ(terminal->pass_throughs(), 0);
+}
+
+struct SerialCase {
+  std::uint32_t number;  // sent most significant byte first
+  const char* shown;
+};
+
+void PrintTo(const SerialCase& c, std::ostream* out) { *out << c.shown; }
+
+class SerialNumberPayload : public PollControlTest, public ::testing::WithParamInterface<SerialCase> {};
+
+TEST_P(SerialNumberPayload, ShownInDecimal) {
+  auto config = TerminalConfigFor();
+  config.serial_number = GetParam().number;
+  StartTerminalWith(config);
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  form->controls.RequestAddress.click();
+  ASSERT_TRUE(RunUntil([&] { return !form->controls.SerialNumber.text().empty(); }));
+  EXPECT_EQ(form->controls.SerialNumber.text(), GetParam().shown);
+  EXPECT_EQ(form->controls.SerialNumber.colour(), ui::colour::White);
+  EXPECT_EQ(form->poll.TerminalSerialNumber, GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, SerialNumberPayload,
+                         ::testing::Values(SerialCase{0x01E240, "123456"},  // 01 E2 40
+                                           SerialCase{0x000100, "256"},
+                                           SerialCase{0xFFFFFF, "16777215"}),
+                         [](const auto& info) { return std::string("Serial") + info.param.shown; });
+
+// No device-change handler is installed: only the main timer's retry can bring the port back.
+TEST_F(PollControlTest, PollButtonOnAMissingPortArmsTheTimerRetry) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  terminal->Unplug();
+
+  form->controls.RequestAddress.click();
+  auto& c = form->controls;
+  EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
+  EXPECT_FALSE(c.RequestAddress.bold());
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_EQ(c.ComPortTestUnAvailable.text(), "НЕДОСТУПЕН!!!");
+  EXPECT_EQ(c.ComPortTestUnAvailable.colour(), ui::colour::Red);
+  EXPECT_TRUE(form->ports.PortRetryWanted);
+  EXPECT_TRUE(form->poll_control.MainTimerEnabled());
+
+  // Port checks come every 20 ticks; count the reloads of the countdown.
+  int checks = 0;
+  std::int32_t last = form->ports.PortCheckTicks;
+  const auto counting = [&](const std::function<bool()>& condition) {
+    return [&, condition] {
+      const std::int32_t now = form->ports.PortCheckTicks;
+      if (now > last) ++checks;
+      last = now;
+      return condition();
+    };
+  };
+  const int beeps = host.beeps();
+  ASSERT_TRUE(RunUntil(counting([&] { return checks >= 2; })));
+  EXPECT_EQ(c.ComPortTestUnAvailable.text(), "НЕДОСТУПЕН!!!");
+  EXPECT_GE(host.beeps(), beeps + 2) << "each failed retry beeps";
+
+  terminal->Replug();
+  checks = 0;
+  ASSERT_TRUE(RunUntil(counting([&] { return PortShownOpen(); })));
+  EXPECT_EQ(checks, 1) << "the first port check after the plug opens it";
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
+  EXPECT_TRUE(c.RequestAddress.enabled());
+  EXPECT_FALSE(form->ports.PortRetryWanted);
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+}
+
+struct TabCase {
+  const char* name;
+  bool usb_only;
+  bool first_port_vanishes;  // before the switch, unnoticed by the program
+  bool choose_second_port;   // the operator's choice on the settings tab
+  int expected_port;
+};
+
+void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
+
+class TabSwitch : public PollControlTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabSwitch, BackOnTheWorkTabPollingIsOffAndThePortOpensFromTheList) {
+  const TabCase& tab = GetParam();
+  constexpr int kSecondPort = kPort + 1;
+  settings.USBPortsOnly = tab.usb_only ? 1 : 0;
+  auto first_config = TerminalConfigFor();
+  first_config.description = std::string(sim::kMakerBridgeDescription);
+  StartTerminalWith(first_config);
+  auto second_config = TerminalConfigFor(kAddress, kSecondPort);
+  second_config.description = std::string(sim::kMakerBridgeDescription);
+  sim::TerminalSimulator second(second_config);
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  if (tab.first_port_vanishes) terminal->Unplug();
+
+  auto& c = form->controls;
+  c.MainTab.user_select(1);
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_TRUE(form->ports.PortUnavailable);
+  ASSERT_NE(form->ports.port(), nullptr);
+  EXPECT_FALSE(form->ports.port()->GetConnected()) << "closed on the settings tab";
+  if (tab.choose_second_port) {
+    const int item = c.ComPortNumberBox.index_of("COM" + std::to_string(kSecondPort));
+    ASSERT_GE(item, 0);
+    c.ComPortNumberBox.user_select(item);
+  }
+
+  c.MainTab.user_select(0);
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
+  EXPECT_TRUE(c.RequestAddress.enabled());
+  EXPECT_EQ(c.ComPortTestUnAvailable.text(), "открыт") << c.ComPortTestUnAvailable.hint();
+  EXPECT_EQ(c.ComPortTest.text(), std::to_string(tab.expected_port));
+  EXPECT_EQ(settings.ComPortNumber, tab.expected_port);
+  EXPECT_EQ(serial::PortNumberOf(c.ComPortNumberBox.selected_text()),
+            static_cast<std::uint32_t>(tab.expected_port));
+
+  // The reopened port is the line to the expected terminal.
+  sim::TerminalSimulator& expected = tab.expected_port == kPort ? *terminal : second;
+  const std::size_t asked = expected.request_count();
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  EXPECT_GT(expected.request_count(), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabSwitch,
+    ::testing::Values(TabCase{"SamePort", false, false, false, test::TerminalLinkTest::kPort},
+                      TabCase{"ChosenPort", false, false, true, test::TerminalLinkTest::kPort + 1},
+                      // USB-only keeps the real serial ports of the machine out of the list.
+                      TabCase{"VanishedPortGivesWayToTheFirstItem", true, true, false,
+                              test::TerminalLinkTest::kPort + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The storm runs on its own thread; after each plug cycle it waits for the UI thread to
+// serve a posted task, so a deadlock or a stalled loop shows as a missed task.
+class PlugStorm {
+ public:
+  PlugStorm(ui::Host& host, sim::TerminalSimulator& terminal, ui::Button& poll_button)
+      : host_(host), terminal_(terminal), poll_button_(poll_button), thread_([this] { Run(); }) {}
+  ~PlugStorm() { thread_.join(); }
+
+  bool finished() const { return finished_.load(); }
+  bool stalled() const { return stalled_.load(); }
+
+  static constexpr int kCycles = 50;
+
+ private:
+  void Run() {
+    for (int cycle = 0; cycle < kCycles && !stalled_; ++cycle) {
+      terminal_.Unplug();
+      std::this_thread::sleep_for(3ms);
+      terminal_.Replug();
+      // The operator keeps pressing the poll button through the first part of the storm.
+      if (cycle % 4 == 0 && cycle < kCycles - 10) host_.post([this] { poll_button_.click(); });
+      std::this_thread::sleep_for(3ms);
+      if (!Served()) stalled_ = true;
+    }
+    finished_ = true;
+  }
+
+  bool Served() {
+    auto served = std::make_shared<bool>(false);
+    host_.post([this, served] {
+      std::scoped_lock lock(mutex_);
+      *served = true;
+      served_cv_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    return served_cv_.wait_for(lock, test::TerminalLinkTest::kPatience, [&] { return *served; });
+  }
+
+  ui::Host& host_;
+  sim::TerminalSimulator& terminal_;
+  ui::Button& poll_button_;
+  std::mutex mutex_;
+  std::condition_variable served_cv_;
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> stalled_{false};
+  std::thread thread_;
+};
+
+TEST_F(PollControlTest, HotPlugStormLeavesTheProgramResponsiveAndThePortOpen) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  int changes = 0;
+  host.set_device_change_handler([&] {
+    ++changes;
+    form->ports.HandleDeviceChange();
+  });
+  auto watcher = std::make_unique<serial::DeviceWatcher>(host);
+  ASSERT_TRUE(watcher->watching_ports_directory());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+
+  {
+    PlugStorm storm(host, *terminal, form->controls.RequestAddress);
+    ASSERT_TRUE(RunUntil([&] { return storm.finished(); }));
+    EXPECT_FALSE(storm.stalled());
+  }
+  EXPECT_GT(changes, 0);
+  // The port stays present now: whichever came last, a device change or the timer's retry,
+  // the port ends open with polling off.
+  ASSERT_TRUE(RunUntil([&] { return PortShownOpen() && !form->ports.DeviceChangeBusy; }));
+  watcher.reset();
+  host.process_events();
+  EXPECT_TRUE(PortShownOpen());
+  EXPECT_FALSE(form->poll.PollActive);
+  EXPECT_EQ(form->controls.RequestAddress.text(), "Начать опрос");
+  EXPECT_TRUE(form->controls.RequestAddress.enabled());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+}
+
+// Why the port did not open, in the hint of its state label.
+class PortHint : public PollControlTest {
+ protected:
+  void ExpectUnavailableWithHint(const std::string& hint) {
+    EXPECT_EQ(form->controls.ComPortTestUnAvailable.text(), "НЕДОСТУПЕН!!!");
+    EXPECT_EQ(form->controls.ComPortTestUnAvailable.hint(), hint);
+  }
+  // The timer's retry opens the port once the obstacle is gone, and the hint goes.
+  void ExpectRetryOpens() {
+    ASSERT_TRUE(RunUntil([&] { return PortShownOpen(); }));
+    EXPECT_EQ(form->controls.ComPortTestUnAvailable.hint(), "");
+  }
+};
+
+TEST_F(PortHint, NotPresent) {
+  ASSERT_NO_FATAL_FAILURE(CreateForm());
+  ExpectUnavailableWithHint("Порт COM150 отсутствует в системе");
+  StartTerminal();
+  ExpectRetryOpens();
+}
+
+TEST_F(PortHint, HeldByAnotherProgram) {
+  StartTerminal();
+  int holder = ::open(terminal->device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  ASSERT_NO_FATAL_FAILURE(CreateForm());
+  ExpectUnavailableWithHint("Порт COM150 занят другой программой");
+  ::close(holder);
+  ExpectRetryOpens();
+}
+
+// Runs a stretch of the test as an unprivileged user: root's file permission override goes
+// with the effective uid and comes back with it.
+class UnprivilegedStretch {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  UnprivilegedStretch() : entered_(::seteuid(kNobody) == 0) {}
+  ~UnprivilegedStretch() {
+    if (entered_) static_cast<void>(::seteuid(0));
+  }
+  UnprivilegedStretch(const UnprivilegedStretch&) = delete;
+  UnprivilegedStretch& operator=(const UnprivilegedStretch&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+TEST_F(PortHint, NoPermission) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  StartTerminal();
+  namespace fs = std::filesystem;
+  // Everything on the way is open to all; only the line itself is the owner's alone.
+  const auto all_read = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  for (fs::path dir = runtime_dir.ports_directory(); dir.string().size() >= runtime_dir.path().size();
+       dir = dir.parent_path()) {
+    fs::permissions(dir, all_read);
+  }
+  ASSERT_EQ(::chmod(terminal->device().c_str(), 0600), 0);
+  {
+    UnprivilegedStretch nobody;
+    if (!nobody.entered()) GTEST_SKIP() << "no unprivileged uid available";
+    ASSERT_NO_FATAL_FAILURE(CreateForm());
+  }
+  ExpectUnavailableWithHint(
+      "Нет прав на порт COM150: добавьте пользователя в группу dialout и войдите в систему заново");
+  ExpectRetryOpens();
+}
+
+}  // namespace
