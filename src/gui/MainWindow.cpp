@@ -18,6 +18,7 @@
 
 #include "gui/Binders.h"
 #include "gui/ExchangeLogWindow.h"
+#include "gui/ModulePageWidget.h"
 #include "gui/MonitorWindow.h"
 #include "ui/Host.h"
 
@@ -155,6 +156,12 @@ QWidget* MainWindow::buildWorkPage(QWidget* page) {
 
   modules_tab_ = makeWidget(c_.WIFI_ModulesTab, wifi);
   modules_tab_->setMinimumHeight(kModulePagesMinimumHeight);
+  // Page n of the notebook belongs to the family with code n + 1.
+  for (int index = 0; index < modules_tab_->count(); ++index) {
+    if (auto* family = form_.drivers.Page(index + 1)) {
+      FillModulePage(*modules_tab_->widget(index), family->Layout());
+    }
+  }
   wifiColumn->addWidget(modules_tab_, 1);
   column->addWidget(wifi, 1);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PageLayout.h"
+
 namespace wifi {
 
 class WiFiThreadType;
@@ -37,6 +39,9 @@ class ModulePage {
   virtual void UnlockPage() = 0;
   virtual void PresetPage() = 0;
   virtual void CollectPage() = 0;
+
+  // The page's controls as the window lays them out.
+  virtual ui::PageLayout Layout() { return {}; }
 };
 
 }  // namespace wifi
