@@ -73,7 +73,8 @@ void MainForm::SetUpControls() {
   c.WIFI_ModulesTab.popup_menu = {&c.WIFI_Modules_ConfigVariablesView, &c.N1,
                                   &c.COMM_PortMonitor};
 
-  for (ui::Label* caption : {&c.ComPortTestLabel, &c.AutoDetectionLabel, &c.WiFiMessage,
+  for (ui::Label* caption : {&c.ComPortTestLabel, &c.AutoDetectionLabel, &c.SoftVersionLabel,
+                             &c.SerialNumberLabel, &c.WiFiModuleTypeLabel, &c.WiFiMessage,
                              &c.SecundCounter}) {
     caption->set_colour(ui::colour::Yellow);
   }

@@ -153,6 +153,12 @@ void OperationFlow::ShowFailure(int status) {
   form_.status.ShowOperationStatus(status);
   form_.pages.LockPage();
   form_.pages.ClearPage();
+  // Blanking the pages empties the module label too; when no module answered, that is the
+  // one thing the operator needs to see, so it stays.
+  if (form_.engine.ModuleType.load() == wifi::kNoModule) {
+    form_.controls.WiFiModuleType.set_text("Не найден");
+    form_.controls.WiFiModuleType.set_colour(ui::colour::Red);
+  }
 }
 
 void OperationFlow::FinishRead(bool ok) {

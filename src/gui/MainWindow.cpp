@@ -54,17 +54,12 @@ void keepPlaceWhenHidden(QWidget* widget) {
   widget->setSizePolicy(policy);
 }
 
-void giveColour(ui::Label& label, ui::Colour colour) {
-  if (label.colour() == ui::colour::Default) label.set_colour(colour);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(app::MainForm& form) : form_(form), c_(form.controls) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8(kCaption));
   QCoreApplication::setApplicationName(QString::fromUtf8(kCaption));
-  setInitialColours();
 
   main_tab_ = makeWidget(c_.MainTab, this);
   auto* layout = new QVBoxLayout(this);
@@ -88,19 +83,6 @@ QWidget* MainWindow::modulePage(int index) const {
   return modules_tab_->widget(index);
 }
 
-void MainWindow::setInitialColours() {
-  // The fixed colours of the work tab's labels; a colour the model already chose stays.
-  for (ui::Label* caption : {&c_.ComPortTestLabel, &c_.AutoDetectionLabel, &c_.SoftVersionLabel,
-                             &c_.SerialNumberLabel, &c_.WiFiModuleTypeLabel, &c_.WiFiMessage,
-                             &c_.SecundCounter}) {
-    giveColour(*caption, ui::colour::Yellow);
-  }
-  for (ui::Label* value :
-       {&c_.ComPortTest, &c_.RequestCounter, &c_.SoftVersion, &c_.SerialNumber,
-        &c_.WiFiModuleType}) {
-    giveColour(*value, ui::colour::White);
-  }
-}
 
 QWidget* MainWindow::buildWorkPage(QWidget* page) {
   auto* column = new QVBoxLayout(page);

@@ -37,7 +37,6 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void setInitialColours();
   QWidget* buildWorkPage(QWidget* page);
   void buildSettingsPage(QWidget* page);
   void takeFirstShowPlace();

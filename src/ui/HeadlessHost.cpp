@@ -50,13 +50,24 @@ void HeadlessHost::quit() {
 }
 
 HeadlessHost::Clock::time_point HeadlessHost::run_due() {
-  // Posted tasks first, only those queued now: a task that posts again waits its turn.
-  std::deque<Task> batch;
+  // Posted tasks first, one at a time from the front of the queue and only as many as
+  // were queued on entry: a task that lets the events run (process_events) then carries
+  // on with the older tasks before any posted after them.
+  std::size_t queued = 0;
   {
     std::scoped_lock lock(mutex_);
-    batch.swap(tasks_);
+    queued = tasks_.size();
   }
-  for (auto& task : batch) raise(task);
+  for (; queued > 0; --queued) {
+    Task task;
+    {
+      std::scoped_lock lock(mutex_);
+      if (tasks_.empty()) break;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    raise(task);
+  }
 
   // Timers: each due one ticks once; a stopped timer (even by another tick) is skipped.
   const auto now = Clock::now();

@@ -144,15 +144,15 @@ void WiFiThreadType::ActOnState(int state) {
 
 void WiFiThreadType::RunOperationState(int state) {
   const int type = engine_.ModuleType.load();
-  if (drivers_.Driver(type) == nullptr) {
-    // No dialogue for this family: judging reports the failure.
-    SetState(24);
-    return;
-  }
   // The budget grows only while the operation still runs.
   const int budget = OperationBudgetTicks(type, state);
   auto ticks = engine_.ProgressTicks.load();
   while (ticks != 0 && !engine_.ProgressTicks.compare_exchange_weak(ticks, ticks + budget)) {
+  }
+  if (drivers_.Driver(type) == nullptr) {
+    // No dialogue for this family: judging reports the failure.
+    SetState(24);
+    return;
   }
   switch (state) {
     case 20: drivers_.StepRead(type, *this); break;

@@ -266,6 +266,9 @@ TEST_F(DetectionTest, NothingConnectedIsNotFoundAndTheReadFailsAfterItsBudget) {
   EXPECT_EQ(c.WiFiMessage.text(), kReadError);
   EXPECT_EQ(form->engine.ModuleType.load(), wifi::kNoModule);
   EXPECT_TRUE(c.ReadButton.enabled());
+  // The result keeps telling the operator that no module answered.
+  EXPECT_EQ(c.WiFiModuleType.text(), "Не найден");
+  EXPECT_EQ(c.WiFiModuleType.colour(), ui::colour::Red);
 }
 
 TEST_F(DetectionTest, NoiseForEveryProbeEndsTheReadWithoutACrash) {

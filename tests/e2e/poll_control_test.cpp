@@ -329,15 +329,18 @@ TEST_F(PollControlTest, HotPlugStormLeavesTheProgramResponsiveAndThePortOpen) {
     EXPECT_FALSE(storm.stalled());
   }
   EXPECT_GT(changes, 0);
-  // The port stays present now: whichever came last, a device change or the timer's retry,
-  // the port ends open with polling off.
+  // The port stays present now and ends open. Handlers let the pending events run (as the
+  // operator's toolkit does), so a press caught inside the last device change may still
+  // leave polling on; either way the button tells the truth and works.
   ASSERT_TRUE(RunUntil([&] { return PortShownOpen() && !form->ports.DeviceChangeBusy; }));
   watcher.reset();
   host.process_events();
   EXPECT_TRUE(PortShownOpen());
-  EXPECT_FALSE(form->poll.PollActive);
-  EXPECT_EQ(form->controls.RequestAddress.text(), "Начать опрос");
+  EXPECT_EQ(form->controls.RequestAddress.text(),
+            form->poll.PollActive ? "Остановить опрос" : "Начать опрос");
   EXPECT_TRUE(form->controls.RequestAddress.enabled());
+  if (form->poll.PollActive) form->controls.RequestAddress.click();
+  EXPECT_FALSE(form->poll.PollActive);
   ASSERT_NO_FATAL_FAILURE(StartPolling());
 }
 
