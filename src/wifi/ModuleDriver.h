@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/PageLayout.h"
 
 namespace wifi {
@@ -24,6 +27,11 @@ class ModuleDriver {
   virtual bool ParseReadReplies(WiFiThreadType& worker) = 0;
   virtual bool CheckWriteReplies(WiFiThreadType& worker) = 0;
   virtual bool CheckResetReplies(WiFiThreadType& worker) = 0;
+
+  // One line of the dialogue (sent or received, without its line end; Windows-1251) as
+  // the monitor and the exchange log may show it: every pass phrase it carries replaced
+  // by asterisks. Called from any thread: it must depend on the line alone.
+  virtual std::string MaskSecrets(std::string_view line) const { return std::string(line); }
 };
 
 // What the main window asks of a module family: its parameter page. Hooks run on the
