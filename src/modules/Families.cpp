@@ -1,6 +1,12 @@
 #include "modules/Families.h"
 
 #include "app/MainForm.h"
+// Family headers, one line each, in family-code order.
+// family-include: XB24
+// family-include: ESP8266
+// family-include: SPWF
+// family-include: NINA-W
+// family-include: BW16
 
 namespace modules {
 
@@ -16,7 +22,13 @@ void Families::Register(app::MainForm& form, int module_type) {
   pages_.push_back(std::move(page));
 }
 
-Families::Families(app::MainForm& form) { (void)form; }
+Families::Families([[maybe_unused]] app::MainForm& form) {
+  // family-register: XB24
+  // family-register: ESP8266
+  // family-register: SPWF
+  // family-register: NINA-W
+  // family-register: BW16
+}
 
 Families::~Families() = default;
 
