@@ -52,6 +52,13 @@ MainForm::MainForm(ui::Host& host, TProgramSettings& settings,
   poll_cycle.ResetPoll();
   ports.OpenWorkingPort();
   host.set_device_change_handler([this] { ports.HandleDeviceChange(); });
+  monitor.SetMasker([this](std::string_view line) { return MaskSecrets(line); });
+}
+
+std::optional<std::string> MainForm::MaskSecrets(std::string_view line) const {
+  const wifi::ModuleDriver* driver = drivers.Driver(engine.ModuleType.load());
+  if (driver == nullptr) return std::nullopt;
+  return driver->MaskSecrets(line);
 }
 
 MainForm::~MainForm() {

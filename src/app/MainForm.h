@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <span>
 
 #include "app/MainControls.h"
@@ -69,6 +72,10 @@ class MainForm {
   void SendRestartSequence();
 
   wifi::WiFiThreadType& worker() { return *worker_; }
+
+  // A dialogue line with the detected family's pass phrases masked; nothing while no
+  // family is detected. Safe from any thread.
+  std::optional<std::string> MaskSecrets(std::string_view line) const;
 
   MainControls controls;
   WindowState window;

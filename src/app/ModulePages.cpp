@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "monitor/SecretMasking.h"
 #include "ui/Host.h"
 #include "wifi/ModuleTypes.h"
 
@@ -73,7 +74,9 @@ void ModulePages::FillExchangeLog() {
     received = std::string(snapshot.substr(0, snapshot.find('\0')));
   }
   const std::string_view sent(worker.ExchangeText.data(), worker.ExchangeTextLength);
-  form_.exchange_log.Fill(name, received, sent);
+  const monitor::Masker masker = [this](std::string_view line) { return form_.MaskSecrets(line); };
+  form_.exchange_log.Fill(name, monitor::MaskLines(received, masker),
+                          monitor::MaskLines(sent, masker));
 }
 
 }  // namespace app

@@ -184,6 +184,7 @@ void OperationFlow::FinishReset(bool ok) {
 
 void OperationFlow::FinishOperation() {
   auto& c = form_.controls;
+  form_.monitor.FlushReceived();
   c.SecundCounter.set_text("");
   c.SecundCounter.set_colour(ui::colour::Default);
   c.SecundCounter.set_visible(false);

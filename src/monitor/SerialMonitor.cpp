@@ -26,29 +26,54 @@ void SerialMonitor::AppendMonitorText(std::string_view bytes, ui::Colour colour,
   bool first = false;
   {
     std::scoped_lock lock(mutex_);
-    first = pending_.empty();
-    pending_.push_back({false, ui::text::cp1251_to_utf8(bytes), colour});
+    if (colour == kReceivedColour) {
+      first = Queue(received_.Take(bytes, masker_), colour);
+    } else {
+      // Something is sent: whatever came before it is complete.
+      first = Queue(received_.Flush(masker_), kReceivedColour);
+      first = Queue(MaskLines(bytes, masker_), colour) || first;
+    }
   }
-  // One flush per burst of calls, not one per call.
-  if (first) {
-    host_.post([self = self_] {
-      if (*self) (*self)->Flush();
-    });
+  if (first) PostFlush();
+}
+
+void SerialMonitor::FlushReceived() {
+  bool first = false;
+  {
+    std::scoped_lock lock(mutex_);
+    first = Queue(received_.Flush(masker_), kReceivedColour);
   }
+  if (first) PostFlush();
+}
+
+void SerialMonitor::SetMasker(Masker masker) {
+  std::scoped_lock lock(mutex_);
+  masker_ = std::move(masker);
+}
+
+bool SerialMonitor::Queue(std::string_view bytes, ui::Colour colour) {
+  if (bytes.empty()) return false;
+  const bool first = pending_.empty();
+  pending_.push_back({false, ui::text::cp1251_to_utf8(bytes), colour});
+  return first;
+}
+
+// One flush per burst of calls, not one per call.
+void SerialMonitor::PostFlush() {
+  host_.post([self = self_] {
+    if (*self) (*self)->Flush();
+  });
 }
 
 void SerialMonitor::Clear() {
   bool first = false;
   {
     std::scoped_lock lock(mutex_);
+    received_ = ReceivedLines{};
     first = pending_.empty();
     pending_.push_back({true, {}, 0});
   }
-  if (first) {
-    host_.post([self = self_] {
-      if (*self) (*self)->Flush();
-    });
-  }
+  if (first) PostFlush();
 }
 
 void SerialMonitor::Flush() {

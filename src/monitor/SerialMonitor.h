@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/SecretMasking.h"
 #include "ui/Controls.h"
 
 namespace ui {
@@ -31,6 +32,11 @@ class SerialMonitor {
   // Empties the log; safe from any thread, ordered with the appends.
   void Clear();
 
+  // How lines are masked (the detected family's pass phrases); safe from any thread.
+  void SetMasker(Masker masker);
+  // Shows a received line that is still unfinished (at the end of an operation).
+  void FlushReceived();
+
   // The window: shown while the operator looks at it; the toolkit follows `visible`.
   ui::Control Window{"TCOMM_PortMonitorForm",
                      "\"Зелпо-К\" Wi-Fi конфигуратор — монитор COMM-порта",
@@ -45,10 +51,16 @@ class SerialMonitor {
     ui::Colour colour = 0;
   };
   void Flush();
+  // Queues an entry for the UI thread; the caller holds mutex_. True for the first one of
+  // a burst, which posts the flush.
+  bool Queue(std::string_view bytes, ui::Colour colour);
+  void PostFlush();
 
   ui::Host& host_;
   std::mutex mutex_;
   std::vector<Pending> pending_;
+  Masker masker_;
+  ReceivedLines received_;
   // Lets a flush posted before our destruction find out that we are gone.
   std::shared_ptr<SerialMonitor*> self_;
 };

@@ -2,10 +2,13 @@
 
 #include <string>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "monitor/ExchangeLog.h"
+#include "monitor/SecretMasking.h"
 #include "monitor/SerialMonitor.h"
 #include "ui/HeadlessHost.h"
 
@@ -81,6 +84,57 @@ TEST(SerialMonitor, KeepsTheOrderOfCallsFromBothThreadsAndStopsAtZero) {
   host.process_events();
   ASSERT_EQ(log.entries().size(), 1u);
   EXPECT_EQ(log.entries()[0].text, "OK");
+}
+
+}  // namespace
+
+namespace {
+
+// Masks what follows "PSK=" on a line, as a family's masker would.
+std::optional<std::string> MaskPsk(std::string_view line) {
+  std::string out(line);
+  if (const auto at = out.find("PSK="); at != std::string::npos) {
+    for (std::size_t i = at + 4; i < out.size(); ++i) out[i] = '*';
+  }
+  return out;
+}
+
+std::optional<std::string> NoFamily(std::string_view) { return std::nullopt; }
+
+TEST(SecretMasking, EveryLineIsMaskedAndLineEndsStay) {
+  EXPECT_EQ(monitor::MaskLines("AT+PSK=abc\r\nAT+PSK=de\rOK", MaskPsk),
+            "AT+PSK=***\r\nAT+PSK=**\rOK");
+  EXPECT_EQ(monitor::MaskLines("AT+PSK=abc\r\n", NoFamily), "AT+PSK=abc\r\n");
+}
+
+TEST(SecretMasking, ReceivedBytesAreHeldUntilTheirLineIsComplete) {
+  monitor::ReceivedLines lines;
+  std::string shown;
+  for (const char ch : std::string("+PSK=secret\r\nOK\r\n+PS")) {
+    shown += lines.Take(std::string_view(&ch, 1), MaskPsk);
+  }
+  EXPECT_EQ(shown, "+PSK=******\r\nOK\r\n");
+  EXPECT_EQ(lines.Flush(MaskPsk), "+PS");
+
+  // With no family known nothing is held back.
+  monitor::ReceivedLines raw;
+  EXPECT_EQ(raw.Take("+PSK=se", NoFamily), "+PSK=se");
+}
+
+TEST(SerialMonitor, ShowsPassPhrasesMaskedInBothDirections) {
+  ui::HeadlessHost host;
+  monitor::SerialMonitor monitor(host);
+  monitor.SetMasker(MaskPsk);
+  monitor.AppendMonitorText("AT+PSK=secret\r\n", monitor::kSentColour);
+  for (const char ch : std::string("+PSK=secret\r\nOK")) {
+    monitor.AppendMonitorText(std::string_view(&ch, 1), monitor::kReceivedColour);
+  }
+  monitor.FlushReceived();
+  host.process_events();
+  std::string all;
+  for (const auto& entry : monitor.COMM_PortMonitorRichEdit.entries()) all += entry.text;
+  EXPECT_EQ(all, "AT+PSK=******\r\n+PSK=******\r\nOK");
+  EXPECT_EQ(all.find("secret"), std::string::npos);
 }
 
 }  // namespace
