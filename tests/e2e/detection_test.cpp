@@ -17,6 +17,7 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "monitor/SerialMonitor.h"
+#include "serial/DeviceWatcher.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
 #include "support/ScopedRuntimeDir.h"
@@ -327,6 +328,29 @@ TEST_F(DetectionTest, MonitorShowsTheProbesInGreenAndTheRepliesInRed) {
     EXPECT_EQ(transcript[i].text, expected[i].first) << "entry " << i;
     EXPECT_EQ(transcript[i].colour, expected[i].second) << "entry " << i;
   }
+}
+
+TEST_F(DetectionTest, UnplugDuringAnOperationAbandonsItAndTheProgramRecovers) {
+  ASSERT_NO_FATAL_FAILURE(Start(sim::MakeModule("esp8266", true), true, kFastSpeedup));
+  serial::DeviceWatcher watcher(host);
+  ASSERT_NO_FATAL_FAILURE(PressRead(true));
+  auto& engine = form->engine;
+  const auto& c = form->controls;
+  ASSERT_TRUE(RunUntil([&] { return engine.ProgressTicks.load() != 0; }));
+
+  terminal->Unplug();
+  ASSERT_TRUE(RunUntil([&] { return c.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!"; }));
+  // Abandoned through the poll reset: no budget, no operation, no result shown, and the
+  // worker waits for nothing but the next operation.
+  EXPECT_EQ(engine.ProgressTicks.load(), 0);
+  EXPECT_EQ(engine.CurrentOperation.load(), wifi::kNoOperation);
+  EXPECT_TRUE(RunUntil([&] { return form->worker().IsParked(); }));
+  EXPECT_FALSE(c.ReadButton.enabled());
+
+  terminal->Replug();
+  ASSERT_TRUE(RunUntil([&] { return c.ComPortTestUnAvailable.text() == "открыт"; }));
+  ASSERT_NO_FATAL_FAILURE(PressRead(true));
+  EXPECT_EQ(RunOperationToEnd().module_name, "ESP8266");
 }
 
 }  // namespace
