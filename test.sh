@@ -16,6 +16,6 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZELPO_ASAN=ON -DZELPO_GUI=OFF
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZELPO_ASAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELPO_TSAN=ON -DZELPO_GUI=OFF
+  run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELPO_TSAN=ON

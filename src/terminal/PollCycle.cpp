@@ -147,6 +147,13 @@ void PollCycle::ReplyTimeoutTick() {
   if (!poll.ReplyAwaited || poll.ReplyTimeoutTicks <= 0) return;
   if (--poll.ReplyTimeoutTicks > 0) return;
   ShowLinkLost();
+  ForgetTerminalSession();
+  SendTerminalRequest();
+}
+
+// What the program knew of the terminal and of a pending operation is gone.
+void PollCycle::ForgetTerminalSession() {
+  auto& poll = form_.poll;
   poll.RequestCount = 0;
   form_.engine.SetProgressTicks(0);
   poll.ReplyAwaited = false;
@@ -154,7 +161,6 @@ void PollCycle::ReplyTimeoutTick() {
   poll.WiFiPassThroughSupported = false;
   form_.engine.CurrentOperation.store(wifi::kNoOperation);
   ResetTerminalReceiver();
-  SendTerminalRequest();
 }
 
 void PollCycle::ShowLinkLost() {
@@ -176,13 +182,7 @@ void PollCycle::ShowLinkLost() {
 void PollCycle::ResetPoll() {
   auto& poll = form_.poll;
   auto& c = form_.controls;
-  poll.RequestCount = 0;
-  form_.engine.SetProgressTicks(0);
-  poll.ReplyAwaited = false;
-  poll.SerialNumberSupported = false;
-  poll.WiFiPassThroughSupported = false;
-  form_.engine.CurrentOperation.store(wifi::kNoOperation);
-  ResetTerminalReceiver();
+  ForgetTerminalSession();
 
   c.RequestAddress.set_text("Начать опрос");
   c.RequestAddress.set_bold(false);

@@ -36,6 +36,7 @@ class PollCycle {
   // The address the requests go to: 1 for a crane terminal.
   std::uint8_t RequestAddress() const;
   bool FrameFromTerminal(std::span<const std::uint8_t> content) const;
+  void ForgetTerminalSession();
   void DisableOperationButtons();
   void ClearWiFiStatus();
 
