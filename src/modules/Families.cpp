@@ -2,11 +2,12 @@
 
 #include "app/MainForm.h"
 // Family headers, one line each, in family-code order.
-// family-include: XB24
-// family-include: ESP8266
-// family-include: SPWF
-// family-include: NINA-W
-// family-include: BW16
+#include "modules/xb24/Xb24Page.h"
+#include "modules/esp8266/Esp8266Page.h"
+#include "modules/spwf/SpwfPage.h"
+#include "modules/ninaw/NinaWPage.h"
+#include "modules/bw16/Bw16Driver.h"
+#include "modules/bw16/Bw16Page.h"
 
 namespace modules {
 
@@ -23,11 +24,11 @@ void Families::Register(app::MainForm& form, int module_type) {
 }
 
 Families::Families([[maybe_unused]] app::MainForm& form) {
-  // family-register: XB24
-  // family-register: ESP8266
-  // family-register: SPWF
-  // family-register: NINA-W
-  // family-register: BW16
+  Register<xb24::Xb24Driver, xb24::Xb24Page>(form, wifi::kXB24);
+  Register<esp8266::Esp8266Driver, esp8266::Esp8266Page>(form, wifi::kESP8266);
+  Register<spwf::SpwfDriver, spwf::SpwfPage>(form, wifi::kSPWF);
+  Register<modules::ninaw::NinaWDriver, modules::ninaw::NinaWPage>(form, wifi::kNINA_W);
+  Register<bw16::Bw16Driver, bw16::Bw16Page>(form, wifi::kBW16);
 }
 
 Families::~Families() = default;

@@ -24,12 +24,27 @@ void UpperCaseAscii(std::span<std::uint8_t> bytes) {
   }
 }
 
+namespace {
+constexpr std::string_view kSpwfReplyEnds[] = {"S.O", "S.ER", "OK"};
+
+// Where the searches for the next reply end begin: just past the reply end at the mark,
+// so that the "OK" inside an "AT-S.OK" already used cannot end another wait.
+std::size_t PastReplyEnd(std::span<const std::uint8_t> buffer, int last_mark) {
+  if (last_mark < 0) return 0;
+  const auto at = static_cast<std::size_t>(last_mark);
+  for (const std::string_view key : kSpwfReplyEnds) {
+    if (FindText(buffer, key, at) == last_mark) return at + key.size();
+  }
+  return at + 1;
+}
+}  // namespace
+
 int FindSpwfReplyEnd(std::span<const std::uint8_t> buffer, int last_mark) {
-  // Every search starts at the beginning of the buffer.
-  const std::size_t from = 0;
-  for (const std::string_view key : {"S.O", "S.ER", "OK"}) {
+  // Each reply end is used once: the searches look only after the last one used.
+  const std::size_t from = PastReplyEnd(buffer, last_mark);
+  for (const std::string_view key : kSpwfReplyEnds) {
     const int at = FindText(buffer, key, from);
-    if (at >= 0 && at != last_mark) return at;
+    if (at >= 0) return at;
   }
   return -1;
 }

@@ -24,8 +24,9 @@ inline bool ContainsText(std::span<const std::uint8_t> buffer, std::string_view 
 // Upper-cases the Latin letters in place; other bytes stay as they are.
 void UpperCaseAscii(std::span<std::uint8_t> bytes);
 
-// SPWF: the position of the reply end that lets the sender go on ("S.O", else "S.ER",
-// else "OK", whichever is found first at a position other than `last_mark`), or -1.
+// SPWF: the position of the reply end that lets the sender go on: the first "S.O" after
+// the reply end at `last_mark` (-1: none used yet), else the first "S.ER" after it, else
+// the first "OK" after it; -1 when there is none.
 int FindSpwfReplyEnd(std::span<const std::uint8_t> buffer, int last_mark);
 
 }  // namespace wifi

@@ -335,12 +335,14 @@ bool WiFiThreadType::SendCommandLineTimed(std::string_view text, int delay_ms,
     Sleep(d);
   }
   LogSent(text);
+  // Awaited before the line goes out: a quick module's reply may arrive before the write
+  // returns, and it must end this wait, not the next one.
+  AwaitingReply.store(1);
   if (!port_.WriteBuffer(text.data(), static_cast<std::uint8_t>(text.size()))) {
     AwaitingReply.store(0);
     return false;
   }
   port_.SetReadActive(true);
-  AwaitingReply.store(1);
   Sleep(milliseconds(0));
   if (type == kSPWF) Sleep(milliseconds(kSpwfAfterSendMs));
   return true;

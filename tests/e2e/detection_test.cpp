@@ -1,7 +1,6 @@
 // Module detection end to end: the main window model reads through a real pseudo-terminal
 // from a simulated module of each family, directly or through a simulated terminal's
-// pass-through. No family driver is registered yet, so a detected module's read still
-// ends in the read error; what is checked here is the way there.
+// pass-through. What is checked here is the way to the family's own dialogue.
 
 #include <gtest/gtest.h>
 
@@ -192,7 +191,7 @@ const Family kFamilies[] = {
 class FamilyDetectionTest : public DetectionTest,
                             public ::testing::WithParamInterface<std::tuple<Family, bool>> {};
 
-TEST_P(FamilyDetectionTest, IsFoundNamedAndShownThenTheReadFailsWithoutADriver) {
+TEST_P(FamilyDetectionTest, IsFoundNamedAndShownWithItsPage) {
   const auto& [family, direct] = GetParam();
   ASSERT_NO_FATAL_FAILURE(Start(sim::MakeModule(family.module, direct), direct, family.speedup));
   ASSERT_NO_FATAL_FAILURE(ShowAnotherPageThan(family.page));
@@ -204,11 +203,9 @@ TEST_P(FamilyDetectionTest, IsFoundNamedAndShownThenTheReadFailsWithoutADriver) 
   EXPECT_EQ(seen.module_colour, ui::colour::White);
   EXPECT_EQ(seen.page, family.page);
   EXPECT_EQ(form->engine.ModuleType.load(), family.type);
-  // The failed read blanks the pages and the module label but keeps the page in front.
-  EXPECT_EQ(c.WiFiModuleType.text(), "");
+  // Whatever the family's dialogue made of the read, its page stays in front and the
+  // controls come back.
   EXPECT_EQ(c.WIFI_ModulesTab.active_name(), family.page);
-  EXPECT_EQ(c.WiFiMessage.text(), kReadError);
-  EXPECT_EQ(c.WiFiMessage.colour(), ui::colour::Red);
   EXPECT_TRUE(c.ReadButton.enabled());
   if (!direct) {
     EXPECT_EQ(terminal->pass_throughs(), 1);
@@ -320,10 +317,11 @@ TEST_F(DetectionTest, MonitorShowsTheProbesInGreenAndTheRepliesInRed) {
       {"ATE0\r\n", monitor::kSentColour},
       {"ATE0\r\r\n\r\nOK\r\n", monitor::kReceivedColour},
       {"AT+CWMODE_CUR?\r\n", monitor::kSentColour},
-      {"+CWMODE_CUR:1\r\n\r\nOK\r\n", monitor::kReceivedColour},
+      {"+CWMODE_CUR:2\r\n\r\nOK\r\n", monitor::kReceivedColour},  // factory soft-AP mode
   };
+  // Detection's part of the transcript; the family's own dialogue follows it.
   const auto transcript = Transcript(form->monitor.COMM_PortMonitorRichEdit);
-  ASSERT_EQ(transcript.size(), expected.size());
+  ASSERT_GE(transcript.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(transcript[i].text, expected[i].first) << "entry " << i;
     EXPECT_EQ(transcript[i].colour, expected[i].second) << "entry " << i;

@@ -89,12 +89,32 @@ TEST(ReceivePath, SpwfReplyEndIsUsedOnce) {
   EXPECT_EQ(w.LastReplyMark.load(), -1);
 }
 
-TEST(ReceivePath, SpwfSearchesTheWholeBufferEachTime) {
-  const std::string text = "\r\nOK\r\nOK\r\n";
-  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  EXPECT_EQ(wifi::FindSpwfReplyEnd(bytes, -1), 2);
-  // The second "OK" is never reached: the first one is found again.
-  EXPECT_EQ(wifi::FindSpwfReplyEnd(bytes, 2), -1);
+struct SpwfReplyEndCase {
+  const char* buffer;
+  int last_mark;
+  int expected;
+};
+
+TEST(ReceivePath, SpwfSearchesOnlyAfterTheReplyEndLastUsed) {
+  const std::vector<SpwfReplyEndCase> cases = {
+      // Plain "OK" replies: each one ends one wait.
+      {"\r\nOK\r\nOK\r\n", -1, 2},
+      {"\r\nOK\r\nOK\r\n", 2, 6},
+      {"\r\nOK\r\nOK\r\n", 6, -1},
+      // The "OK" inside a used "AT-S.OK" ends nothing more.
+      {"AT-S.OK\r\n+WIND:24:WiFi Up\r\n", 3, -1},
+      {"AT-S.OK\r\nAT-S.OK\r\n", 3, 12},
+      // "S.O" comes first, then "S.ER", then "OK", each looked for after the mark.
+      {"\r\nOK\r\nAT-S.ERROR:17:x\r\nAT-S.OK\r\n", 2, 26},
+      {"\r\nOK\r\nAT-S.ERROR:17:x\r\n", 2, 9},
+      {"AT-S.ERROR:17:x\r\n\r\nOK\r\n", 3, 19},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.buffer;
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(wifi::FindSpwfReplyEnd(bytes, c.last_mark), c.expected)
+        << text << " after " << c.last_mark;
+  }
 }
 
 TEST(ReceivePath, ChunkThatWouldPassTheLimitIsDroppedWhole) {

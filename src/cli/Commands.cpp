@@ -1,0 +1,212 @@
+#include "cli/Commands.h"
+
+#include <exception>
+#include <optional>
+
+#include "app/MainForm.h"
+#include "app/Settings.h"
+#include "cli/Arguments.h"
+#include "cli/ExitCodes.h"
+#include "cli/PageFields.h"
+#include "cli/PortChoice.h"
+#include "cli/Profile.h"
+#include "cli/Report.h"
+#include "cli/Session.h"
+#include "ui/HeadlessHost.h"
+#include "wifi/ModuleTypes.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kProgram = "zelpo-k-wifi-cli: ";
+
+int Fail(std::ostream& err, int code, const std::string& message) {
+  err << kProgram << message << '\n';
+  return code;
+}
+
+// A wait that did not end in Done, as its exit status.
+int Ended(std::ostream& err, Session& session, Session::End end, const std::string& what) {
+  switch (end) {
+    case Session::End::Done: return kExitOk;
+    case Session::End::Interrupted:
+      return Fail(err, kExitInterrupted, "interrupted during " + what + "; the port is closed, the module left as it is");
+    case Session::End::PortLost:
+      return Fail(err, kExitPort, "the port was lost during " + what + " (" + session.PortReason() + ")");
+    case Session::End::NoTerminal:
+      return Fail(err, kExitOperationFailed, "the terminal does not answer (" +
+                  session.form().controls.SoftVersion.text() + ")");
+    case Session::End::TimedOut:
+      return Fail(err, kExitOperationFailed, what + " did not end in time");
+    case Session::End::NotStarted:
+      return Fail(err, kExitOperationFailed, what + " did not start");
+  }
+  return kExitOperationFailed;
+}
+
+int RunPorts(const Options& options, std::ostream& out) {
+  // The window's model fills the lists; port number 0 opens nothing.
+  app::TProgramSettings settings;
+  settings.ComPortNumber = 0;
+  settings.USBPortsAutoDetection = 0;
+  settings.USBPortsOnly = 0;
+  ui::HeadlessHost host;
+  app::MainForm form(host, settings);
+  PrintPorts(out, form.ports.lists, options.json);
+  return kExitOk;
+}
+
+// The port open and the module reachable: what every operation needs first.
+int Prepare(Session& session, const PortChoice& port, std::ostream& err) {
+  if (!session.PortOpen()) {
+    return Fail(err, kExitPort, "port " + port.description() + " could not be opened (" + session.PortReason() + ")");
+  }
+  return Ended(err, session, session.ReachModule(), "polling the terminal");
+}
+
+int ReadAndShow(Session& session, std::ostream& err, Shown& shown) {
+  if (const int code = Ended(err, session, session.Operate(session.form().controls.ReadButton), "the read")) {
+    return code;
+  }
+  shown = Observe(session.form());
+  return shown.failed ? kExitOperationFailed : kExitOk;
+}
+
+int RunRead(const Options& options, PortChoice& port, Session& session, std::ostream& out,
+            std::ostream& err) {
+  if (const int code = Prepare(session, port, err)) return code;
+  Shown shown;
+  const int code = ReadAndShow(session, err, shown);
+  if (code != kExitOk) {
+    if (code == kExitOperationFailed) PrintRead(out, shown, options.json);
+    return code;
+  }
+  PrintRead(out, shown, options.json);
+  if (options.save) {
+    const Profile profile = MakeProfile(shown.family, shown.module, shown.fields, options.with_secrets);
+    std::string error;
+    if (!SaveFileAtomically(*options.save, ProfileText(profile), options.with_secrets, &error)) {
+      return Fail(err, kExitOperationFailed, "profile not saved: " + error);
+    }
+  }
+  return kExitOk;
+}
+
+// The profile's fields, then the --set values, as the operator would type them; the
+// first one refused stops everything. Returns the names set.
+std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, const std::string& family,
+                                                    const std::optional<Profile>& profile,
+                                                    const Options& options, std::ostream& err) {
+  std::vector<std::pair<std::string, std::string>> values;
+  if (profile) values = profile->fields;
+  values.insert(values.end(), options.sets.begin(), options.sets.end());
+  std::vector<std::string> names;
+  for (const auto& [name, value] : values) {
+    const std::string error = SetField(page, family, name, value);
+    if (!error.empty()) {
+      Fail(err, kExitUsage, error + "; nothing was written");
+      return std::nullopt;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The page's own check of the values set, before anything is sent: a value it would
+// refuse at the write (a character the module's line cannot carry...) turns red now.
+std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vector<std::string>& names) {
+  for (const PageField& field : PageFields(page)) {
+    if (std::find(names.begin(), names.end(), field.name) != names.end() &&
+        field.control->colour() == ui::colour::Red) {
+      field.control->set_colour(ui::colour::Default);  // judged afresh below
+    }
+  }
+  page.CollectPage();
+  for (const std::string& red : RedFields(page)) {
+    if (std::find(names.begin(), names.end(), red) != names.end()) return red;
+  }
+  return std::nullopt;
+}
+
+int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
+             std::ostream& err) {
+  std::optional<Profile> profile;
+  if (options.profile) {
+    std::string error;
+    profile = LoadProfile(*options.profile, &error);
+    if (!profile) return Fail(err, kExitUsage, error);
+  }
+  if (const int code = Prepare(session, port, err)) return code;
+  Shown read;
+  if (const int code = ReadAndShow(session, err, read)) {
+    if (code == kExitOperationFailed) PrintStatus(out, read, {});
+    return code == kExitOperationFailed ? Fail(err, code, "the read before the write failed") : code;
+  }
+  app::MainForm& form = session.form();
+  wifi::ModulePage* page = form.drivers.Page(form.engine.ModuleType.load());
+  if (page == nullptr || read.family.empty()) return Fail(err, kExitOperationFailed, "no module page to write");
+  if (profile && profile->family != read.family) {
+    return Fail(err, kExitUsage, "profile " + *options.profile + " is for the " + profile->family +
+                                     " page, but the module found is " + read.module + " (" + read.family +
+                                     " page); nothing was written");
+  }
+  if (options.maker_network) {
+    auto& button = form.controls.SetZelpo_K_Button;
+    if (!button.enabled()) return Fail(err, kExitUsage, "\"Сеть \"Зелпо-К\"\" is not available now");
+    button.click();
+  }
+  const auto names = ApplyValues(*page, read.family, profile, options, err);
+  if (!names) return kExitUsage;
+  if (const auto refused = RefusedByPage(*page, *names)) {
+    return Fail(err, kExitUsage, "the page refuses the value of " + *refused + "; nothing was written");
+  }
+  std::vector<std::string> red;
+  const Session::End end = session.Operate(form.controls.WriteButton, [&] { red = RedFields(*page); });
+  if (const int code = Ended(err, session, end, "the write")) return code;
+  const Shown shown = Observe(form);
+  PrintStatus(out, shown, red);
+  return shown.failed ? kExitOperationFailed : kExitOk;
+}
+
+int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream& err) {
+  if (const int code = Prepare(session, port, err)) return code;
+  session.host().queue_answer(true);  // --yes answers "ВЫ УВЕРЕНЫ?"
+  if (const int code = Ended(err, session, session.Operate(session.form().controls.ReSetWiFiButton), "the reset")) {
+    return code;
+  }
+  const Shown shown = Observe(session.form());
+  PrintStatus(out, shown, {});
+  return shown.failed ? kExitOperationFailed : kExitOk;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::function<bool()> interrupted) {
+  const ParsedArguments parsed = ParseArguments(args);
+  if (!parsed.options) {
+    if (parsed.exit_code == kExitOk) {
+      out << parsed.text;
+      return kExitOk;
+    }
+    return Fail(err, parsed.exit_code, parsed.text + " (see --help)");
+  }
+  const Options& options = *parsed.options;
+  try {
+    if (options.command == Command::Ports) return RunPorts(options, out);
+    PortChoice port(options);
+    Session session(port.settings(), options.monitor ? &err : nullptr, std::move(interrupted));
+    switch (options.command) {
+      case Command::Read: return RunRead(options, port, session, out, err);
+      case Command::Write: return RunWrite(options, port, session, out, err);
+      case Command::Reset: return RunReset(session, port, out, err);
+      case Command::Ports: break;
+    }
+  } catch (const std::exception& e) {
+    return Fail(err, kExitOperationFailed, e.what());
+  }
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+#pragma once
+
+// Profiles: a page's editable fields in a JSON file, to be applied to another module of
+// the same family.
+//
+//   {"family": "ESP8266", "module": "ESP8266",
+//    "fields": {"ESP8266_NetWorkType": "STA+AP", "ESP8266_STA_SSID": "Склад-2", ...}}
+//
+// "family" is the module page's name; pass phrases are left out unless asked for.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/PageFields.h"
+
+namespace cli {
+
+struct Profile {
+  std::string family;
+  std::string module;
+  std::vector<std::pair<std::string, std::string>> fields;  // in the page's order
+};
+
+// The editable fields of a page; secret ones only `with_secrets`.
+Profile MakeProfile(std::string family, std::string module, const std::vector<PageField>& fields,
+                    bool with_secrets);
+
+std::string ProfileText(const Profile& profile);
+
+// Nothing, and a one-line reason, when the text is not a profile.
+std::optional<Profile> ParseProfile(const std::string& text, std::string* error);
+
+// Reads and parses a profile file; the reason names the file.
+std::optional<Profile> LoadProfile(const std::string& path, std::string* error);
+
+// Writes the file whole or not at all: a temporary file beside it, flushed, then renamed
+// over it. A profile with pass phrases is readable by its owner only.
+bool SaveFileAtomically(const std::string& path, const std::string& text, bool private_to_owner,
+                        std::string* error);
+
+}  // namespace cli

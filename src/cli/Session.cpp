@@ -1,0 +1,92 @@
+#include "cli/Session.h"
+
+#include <chrono>
+
+#include "ui/Timing.h"
+#include "wifi/ModuleTypes.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kPortOpen = "открыт";
+// Bounds for waits that end by themselves when all is well: the longest operation is
+// its 10 s budget, 5 s more for the module's dialogue, and the pass-through before it.
+constexpr long long kTerminalPatienceMs = 30'000;
+constexpr long long kOperationPatienceMs = 120'000;
+// How often an interrupt is looked for while nothing else happens.
+constexpr long long kWakeMs = 50;
+
+}  // namespace
+
+Session::Session(app::TProgramSettings& settings, std::ostream* monitor,
+                 std::function<bool()> interrupted)
+    : interrupted_(std::move(interrupted)) {
+  form_ = std::make_unique<app::MainForm>(host_, settings);
+  watcher_ = std::make_unique<serial::DeviceWatcher>(host_);
+  if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor);
+  wake_timer_ = host_.start_timer(ui::timing::scaled_ms(kWakeMs), [] {});
+  form_->FormShow();
+}
+
+Session::~Session() {
+  host_.stop_timer(wake_timer_);
+  echo_.reset();
+  watcher_.reset();
+  // The worker stops and the port closes; the module stays as it is.
+  form_.reset();
+}
+
+bool Session::PortOpen() const { return form_->controls.ComPortTestUnAvailable.text() == kPortOpen; }
+
+std::string Session::PortReason() const {
+  const auto& label = form_->controls.ComPortTestUnAvailable;
+  return label.hint().empty() ? label.text() : label.text() + ": " + label.hint();
+}
+
+bool Session::Stopped() const { return was_interrupted_ || !PortOpen(); }
+
+bool Session::RunUntil(const std::function<bool()>& done) {
+  return host_.run_until(
+      [&] {
+        if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
+        return Stopped() || done();
+      },
+      ui::timing::scaled_ms(kOperationPatienceMs));
+}
+
+Session::End Session::ReachModule() {
+  auto& c = form_->controls;
+  if (form_->settings().WIFI_ModuleDirectHandling) return End::Done;
+  c.RequestAddress.click();
+  const bool reached = host_.run_until(
+      [&] {
+        if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
+        return Stopped() || form_->poll.LinkLost ||
+               (c.ReadButton.enabled() && !c.SerialNumber.text().empty());
+      },
+      ui::timing::scaled_ms(kTerminalPatienceMs));
+  if (was_interrupted_) return End::Interrupted;
+  if (!PortOpen()) return End::PortLost;
+  if (!reached || form_->poll.LinkLost) return End::NoTerminal;
+  return End::Done;
+}
+
+Session::End Session::Operate(ui::Button& button, const std::function<void()>& pressed) {
+  auto& engine = form_->engine;
+  const bool enabled = RunUntil([&] { return button.enabled(); });
+  if (was_interrupted_) return End::Interrupted;
+  if (!PortOpen()) return End::PortLost;
+  if (!enabled) return End::TimedOut;
+  button.click();
+  if (pressed) pressed();
+  if (engine.CurrentOperation.load() == wifi::kNoOperation) return End::NotStarted;
+  const bool finished = RunUntil([&] {
+    return engine.CurrentOperation.load() == wifi::kNoOperation && engine.ProgressTicks.load() == 0;
+  });
+  if (was_interrupted_) return End::Interrupted;
+  if (!PortOpen()) return End::PortLost;
+  return finished ? End::Done : End::TimedOut;
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+#pragma once
+
+// The BW16 (Ai-Thinker, Realtek ameba) AT dialogue: every line goes out after a fixed
+// pause, never waiting for the previous reply; the replies are read once, at the end.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "modules/bw16/Bw16Store.h"
+#include "wifi/ModuleDriver.h"
+
+namespace modules::bw16 {
+
+class Bw16Driver : public wifi::ModuleDriver {
+ public:
+  Bw16Driver() = default;
+
+  void InitCommandTables() override;
+  void PrepareRead() override;
+  void PrepareWrite() override;
+
+  void StepRead(wifi::WiFiThreadType& worker) override;
+  void StepWrite(wifi::WiFiThreadType& worker) override;
+  void StepReset(wifi::WiFiThreadType& worker) override;
+
+  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
+  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
+  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
+
+  std::string MaskSecrets(std::string_view line) const override;
+
+  // Shared with the page: it shows the read values and fills the write table before a
+  // write; the engine's sequencing keeps the two threads apart.
+  ReadValueStore values;
+  WriteTable writes;
+
+ private:
+  using Flag = std::atomic<std::uint8_t>;  // the worker's flags
+
+  // The run hooks' common opening: collection time, state 23, the operation's flags.
+  static void BeginRun(wifi::WiFiThreadType& worker, int collect_ticks, Flag& started,
+                       Flag& send_ok);
+  // Takes the snapshot and upper-cases the reply buffer; nothing when nothing came.
+  template <typename Judge>
+  static bool JudgeReplies(wifi::WiFiThreadType& worker, Judge judge);
+};
+
+}  // namespace modules::bw16

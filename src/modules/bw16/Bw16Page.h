@@ -1,0 +1,61 @@
+#pragma once
+
+// The "BW16 Ai-Thinker" page: shows what a read returned and turns the operator's edits
+// into the write table. Runs on the UI thread.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "modules/bw16/Bw16Controls.h"
+#include "wifi/ModuleDriver.h"
+
+namespace app {
+class MainForm;
+}
+
+namespace modules::bw16 {
+
+class Bw16Driver;
+
+class Bw16Page : public wifi::ModulePage {
+ public:
+  Bw16Page(app::MainForm& form, Bw16Driver& driver);
+
+  void InitPage() override;
+  void ClearPage() override;
+  void ShowPage() override;
+  void LockPage() override;
+  void UnlockPage() override;
+  void PresetPage() override;
+  void CollectPage() override;
+
+  ui::PageLayout Layout() override;  // Bw16PageLayout.cpp
+
+  Bw16Controls controls;
+
+ private:
+  void ResetMarks();
+  void ShowStation();
+  void ShowChannelOfJoinedNetwork();
+  void ShowLists();
+
+  // CollectPage's parts; each fills its write row.
+  std::string CollectNetworkType();
+  void CollectAccessPoint();
+  void CollectStationAddressing();
+  void CollectJoin();
+  // An edit's text as a write argument: an empty field takes the fallback (written back,
+  // red, into the shown slot); a field that cannot be sent turns red with a beep.
+  std::optional<std::string> Argument(ui::Edit& field, std::string_view fallback,
+                                      std::size_t shown_slot);
+  void MarkDefaulted(ui::Control& field, std::size_t shown_slot, std::string_view wire_value);
+
+  app::MainForm& form_;
+  Bw16Driver& driver_;
+  // The maker's pass phrase was missing when the page was preset: its field stays red.
+  bool preset_pass_phrase_missing_ = false;
+};
+
+}  // namespace modules::bw16

@@ -1,0 +1,219 @@
+// The command line against a simulated ESP8266 on a pseudo-terminal, run in-process at a
+// raised time scale: what it prints is what the page shows, a write reaches the module,
+// --json parses, and a profile carries one module's page to another.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "sim/TerminalSimulator.h"
+#include "sim/modules/Esp8266Module.h"
+#include "support/ScopedRuntimeDir.h"
+#include "ui/Timing.h"
+
+namespace {
+
+using Config = sim::Esp8266Module::Config;
+
+constexpr int kPort = 160;
+
+Config InService() {
+  Config c = sim::Esp8266Module::FactoryConfig();
+  c.mode = 3;
+  c.join_ssid = "\xD1\xEA\xEB\xE0\xE4-2";  // "Склад-2" in Windows-1251
+  c.join_pass_phrase = "warehouse-key";
+  c.soft_ap = {"KR-210", "terminal-key", 11, 3, 4, 0};
+  c.dhcp = 1;
+  c.station = {"10.1.2.30", "10.1.2.1", "255.255.255.0"};
+  return c;
+}
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// "Name: value" lines from the field on (the status lines before them left out).
+std::vector<std::string> FieldLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("ESP8266_")) lines.push_back(line);
+  }
+  return lines;
+}
+
+class Esp8266Cli : public ::testing::TestWithParam<bool> {
+ protected:
+  // Slower than the window's own end-to-end tests: every command is a whole session, and
+  // a session opened while the module still restarts from the last write misses it.
+  void SetUp() override { ui::timing::set_speedup(4); }
+  void TearDown() override {
+    terminal.reset();
+    ui::timing::set_speedup(1);
+  }
+
+  bool direct() const { return GetParam(); }
+
+  void StartModule(Config config) {
+    terminal.reset();
+    sim::TerminalConfig t;
+    t.com_number = kPort;
+    t.description.reset();
+    t.direct = direct();
+    t.address = 4;
+    auto emulator = std::make_unique<sim::Esp8266Module>(std::move(config), sim::Esp8266Module::Durations{});
+    module = emulator.get();
+    terminal = std::make_unique<sim::TerminalSimulator>(t, std::move(emulator));
+  }
+
+  Result Cli(std::vector<std::string> args) {
+    const std::vector<std::string> line = {"--port", "COM" + std::to_string(kPort), "--speed", "115200",
+                                           "--address", "4"};
+    args.insert(args.end(), line.begin(), line.end());
+    if (direct()) args.push_back("--direct");
+    std::ostringstream out;
+    std::ostringstream err;
+    Result r;
+    r.code = cli::Run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  std::string Profile() const { return runtime_dir.path() + "/profile.json"; }
+
+  test::ScopedRuntimeDir runtime_dir;
+  std::unique_ptr<sim::TerminalSimulator> terminal;
+  sim::Esp8266Module* module = nullptr;
+};
+
+TEST_P(Esp8266Cli, ReadPrintsTheModulesValuesInThePagesOrder) {
+  StartModule(InService());
+  const Result r = Cli({"read"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi прочитаны\n")) << r.out;
+  const std::vector<std::string> fields = FieldLines(r.out);
+  const std::vector<std::string> expected_in_order = {
+      "ESP8266_NetWorkType: STA+AP",        "ESP8266_AT_Version: 1.6.2.0",
+      "ESP8266_STA_SSID: Склад-2",          "ESP8266_STA_Addressing: Static",
+      "ESP8266_STA_NetWorkAddress: 10.1.2.30", "ESP8266_AP_SSID: KR-210",
+      "ESP8266_AP_Encryption: WPA2",        "ESP8266_AP_FreqChannel: №11: 2462 МГц",
+      "ESP8266_AP_Addressing: DHCP"};
+  std::size_t at = 0;
+  for (const std::string& line : expected_in_order) {
+    const auto it = std::find(fields.begin() + static_cast<long>(at), fields.end(), line);
+    ASSERT_NE(it, fields.end()) << line << " missing or out of order in\n" << r.out;
+    at = static_cast<std::size_t>(it - fields.begin());
+  }
+  EXPECT_EQ(r.out.find("terminal-key"), std::string::npos);
+  EXPECT_EQ(module->stored(), InService()) << "a read changes nothing";
+}
+
+TEST_P(Esp8266Cli, JsonHoldsTheSameFieldsAndParses) {
+  StartModule(InService());
+  const Result text = Cli({"read"});
+  ASSERT_EQ(text.code, 0) << text.err;
+  const Result json = Cli({"read", "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  cli::json::ParseError error;
+  const auto root = cli::json::Parse(json.out, &error);
+  ASSERT_TRUE(root) << error.what << "\n" << json.out;
+  EXPECT_EQ(root->Find("module")->string, "ESP8266");
+  EXPECT_EQ(root->Find("status")->string, "Параметры Wi-Fi прочитаны");
+  EXPECT_TRUE(root->Find("ok")->boolean);
+  std::vector<std::string> from_json;
+  for (const auto& [name, value] : root->Find("fields")->object) from_json.push_back(name + ": " + value.string);
+  EXPECT_EQ(from_json, FieldLines(text.out));
+}
+
+TEST_P(Esp8266Cli, WriteThenReadRoundTrips) {
+  StartModule(sim::Esp8266Module::FactoryConfig());
+  const Result w = Cli({"write", "--set", "ESP8266_NetWorkType=STA+AP", "--set", "ESP8266_STA_SSID=Цех-5",
+                        "--set", "ESP8266_STA_SecurityKey=line-key", "--set", "ESP8266_AP_SSID=Весы-7",
+                        "--set", "ESP8266_AP_Encryption=WPA+WPA2", "--set", "ESP8266_AP_SecurityKey=apkey-2024",
+                        "--set", "ESP8266_AP_FreqChannel=9"});
+  ASSERT_EQ(w.code, 0) << w.err << w.out;
+  EXPECT_EQ(w.out, "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi записаны\n");
+  const Config stored = module->stored();
+  EXPECT_EQ(stored.mode, 3);
+  EXPECT_EQ(stored.join_pass_phrase, "line-key");
+  EXPECT_EQ(stored.soft_ap.pass_phrase, "apkey-2024");
+  EXPECT_EQ(stored.soft_ap.channel, 9);
+
+  const Result r = Cli({"read"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto fields = FieldLines(r.out);
+  for (const char* line : {"ESP8266_NetWorkType: STA+AP", "ESP8266_STA_SSID: Цех-5", "ESP8266_AP_SSID: Весы-7",
+                           "ESP8266_AP_Encryption: WPA+WPA2", "ESP8266_AP_FreqChannel: №9: 2452 МГц"}) {
+    EXPECT_NE(std::find(fields.begin(), fields.end(), line), fields.end()) << line << "\n" << r.out;
+  }
+}
+
+TEST_P(Esp8266Cli, ProfileOfOneModuleReproducesItsPageOnAnother) {
+  StartModule(InService());
+  const Result first = Cli({"read", "--save", Profile()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  std::ifstream in(Profile());
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto profile = cli::json::Parse(saved);
+  ASSERT_TRUE(profile) << saved;
+  EXPECT_EQ(profile->Find("family")->string, "ESP8266");
+  // The module never reports its pass phrases: the page, and so the profile, has them empty.
+  EXPECT_EQ(profile->Find("fields")->Find("ESP8266_AP_SecurityKey")->string, "");
+  EXPECT_EQ(profile->Find("fields")->Find("ESP8266_AT_Version"), nullptr) << "shown only";
+
+  StartModule(sim::Esp8266Module::FactoryConfig());
+  const Result w = Cli({"write", "--profile", Profile(), "--set", "ESP8266_AP_SecurityKey=terminal-key"});
+  ASSERT_EQ(w.code, 0) << w.err << w.out;
+  const Result second = Cli({"read"});
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(FieldLines(second.out), FieldLines(first.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, Esp8266Cli, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Direct" : "ThroughTerminal"; });
+
+// Refused input after the read: a one-line message naming it, exit 2, nothing written.
+class Esp8266CliRefusal : public Esp8266Cli {};
+
+TEST_P(Esp8266CliRefusal, RefusedInputWritesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  {
+    std::ofstream other(Profile());
+    other << R"({"family": "XB24", "fields": {"ID": "net"}})";
+  }
+  const std::vector<Case> cases = {
+      {{"write", "--set", "ESP8266_NoSuchField=1"}, "unknown control ESP8266_NoSuchField on the ESP8266 page"},
+      {{"write", "--set", "ESP8266_AP_Encryption=WEP"}, "unknown item \"WEP\" for ESP8266_AP_Encryption"},
+      {{"write", "--set", "ESP8266_AT_Version=9"}, "ESP8266_AT_Version is shown only"},
+      {{"write", "--set", "ESP8266_AP_SSID=雪"}, "the page refuses the value of ESP8266_AP_SSID"},
+      {{"write", "--profile", Profile()}, "is for the XB24 page, but the module found is ESP8266"},
+  };
+  StartModule(InService());
+  for (const Case& c : cases) {
+    const Result r = Cli(c.args);
+    EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(module->stored(), InService()) << c.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliRefusal, ::testing::Values(true),
+                         [](const auto&) { return "Direct"; });
+
+}  // namespace
