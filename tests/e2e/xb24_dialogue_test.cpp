@@ -70,6 +70,10 @@ class Xb24DialogueTest : public ::testing::Test {
     config.direct = direct;
     config.address = kAddress;
     config.serial_number = kSerial;
+    // An XB24 write gets no budget beyond the 10 s of the pass-through: a terminal that
+    // hands the line over for exactly as long may still own it when the window's first
+    // poll after the write goes out. Ours gives it back a little earlier.
+    config.pass_through = 9000ms;
     terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(xb24));
     app::Presets presets;
     presets.MakerNetworkPassPhrase = "velotrandem4k";

@@ -11,7 +11,7 @@
 
 namespace modules::esp8266 {
 
-struct ControlSpec {
+struct ControlDescription {
   std::string_view name;
   std::string_view label;  // the caption label's name; empty: none
   std::string_view caption;
@@ -19,26 +19,26 @@ struct ControlSpec {
   std::string_view label_hint = {};  // empty: the control's hint
 };
 
-namespace spec {
-inline constexpr ControlSpec MacAddress{"ESP8266_MacAddress", "ESP8266_MacAddressLabel", "MAC-адрес:", "MAC-адрес устройства"};
-inline constexpr ControlSpec NetWorkType{"ESP8266_NetWorkType", "ESP8266_NetWorkTypeLabel", "Тип сети:", "Тип сети Wi-Fi"};
-inline constexpr ControlSpec STA_SSID{"ESP8266_STA_SSID", "ESP8266_STA_SSIDLabel", "Имя (SSID):", "Имя (SSID) сети, к которой подключаемся"};
-inline constexpr ControlSpec STA_SSID_MAC{"ESP8266_STA_SSID_MAC", "ESP8266_STA_SSID_MAC_Label", "SSID MAC:", "MAC-адрес сети, к которой подключаемся"};
-inline constexpr ControlSpec STA_Addressing{"ESP8266_STA_Addressing", "ESP8266_STA_AddressingLabel", "Адресация:", "Тип адресации в сети инфраструктуры"};
-inline constexpr ControlSpec STA_NetWorkAddress{"ESP8266_STA_NetWorkAddress", "ESP8266_STA_NetWorkAddressLabel", "IP-адрес:", "IP-адрес в сети инфраструктуры"};
-inline constexpr ControlSpec STA_NetWorkMask{"ESP8266_STA_NetWorkMask", "ESP8266_STA_NetWorkMaskLabel", "Маска:", "Маска подсети в сети инфраструктуры", "Маска поджсети в сети инфраструктуры"};
-inline constexpr ControlSpec STA_Gateway{"ESP8266_STA_Gateway", "ESP8266_STA_GatewayLabel", "Шлюз:", "IP-адрес шлюза в сети инфраструктуры"};
-inline constexpr ControlSpec STA_SecurityKey{"ESP8266_STA_SecurityKey", "ESP8266_STA_SecurityKeyLabel", "Пароль сети инфраструктуры:", "Пароль сети, к которой подключаемся"};
-inline constexpr ControlSpec AP_MacAddress{"ESP8266_AP_MacAddress", "ESP8266_AP_MacAddressLabel", "MAC-адрес Soft AP:", "MAC-адрес в режиме точки доступа"};
-inline constexpr ControlSpec AP_NetWorkAddress{"ESP8266_AP_NetWorkAddress", "ESP8266_AP_NetWorkAddressLabel", "Soft AP IP-адрес:", "IP-адрес в режиме точки доступа"};
-inline constexpr ControlSpec AP_SSID{"ESP8266_AP_SSID", "ESP8266_AP_SSIDLabel", "Имя (SSID) в реж. AP:", "Имя (SSID) сети в режиме точки доступа"};
-inline constexpr ControlSpec AP_Addressing{"ESP8266_AP_Addressing", "ESP8266_AP_AddressingLabel", "Адресация в реж. AP:", "Тип адресации в режиме точки доступа"};
-inline constexpr ControlSpec AP_Encryption{"ESP8266_AP_Encryption", "ESP8266_AP_EncryptionLabel", "Шифрование AP:", "Шифрование в режиме точки доступа"};
-inline constexpr ControlSpec AP_SecurityKey{"ESP8266_AP_SecurityKey", "ESP8266_AP_SecurityKeyLabel", "Пароль сети AP:", "Пароль сети в режиме точки доступа"};
-inline constexpr ControlSpec AP_FreqChannel{"ESP8266_AP_FreqChannel", "ESP8266_AP_FreqChannellLabel", "Частотный канал AP:", "Частотный канал в режиме SoftAP"};
-inline constexpr ControlSpec AT_Version{"ESP8266_AT_Version", "", "", "Версия AT Wi-Fi"};
-inline constexpr ControlSpec SDK_Version{"ESP8266_SDK_Version", "", "", "Версия SDK Wi-Fi"};
-}  // namespace spec
+namespace described {
+inline constexpr ControlDescription MacAddress{"ESP8266_MacAddress", "ESP8266_MacAddressLabel", "MAC-адрес:", "MAC-адрес устройства"};
+inline constexpr ControlDescription NetWorkType{"ESP8266_NetWorkType", "ESP8266_NetWorkTypeLabel", "Тип сети:", "Тип сети Wi-Fi"};
+inline constexpr ControlDescription STA_SSID{"ESP8266_STA_SSID", "ESP8266_STA_SSIDLabel", "Имя (SSID):", "Имя (SSID) сети, к которой подключаемся"};
+inline constexpr ControlDescription STA_SSID_MAC{"ESP8266_STA_SSID_MAC", "ESP8266_STA_SSID_MAC_Label", "SSID MAC:", "MAC-адрес сети, к которой подключаемся"};
+inline constexpr ControlDescription STA_Addressing{"ESP8266_STA_Addressing", "ESP8266_STA_AddressingLabel", "Адресация:", "Тип адресации в сети инфраструктуры"};
+inline constexpr ControlDescription STA_NetWorkAddress{"ESP8266_STA_NetWorkAddress", "ESP8266_STA_NetWorkAddressLabel", "IP-адрес:", "IP-адрес в сети инфраструктуры"};
+inline constexpr ControlDescription STA_NetWorkMask{"ESP8266_STA_NetWorkMask", "ESP8266_STA_NetWorkMaskLabel", "Маска:", "Маска подсети в сети инфраструктуры", "Маска поджсети в сети инфраструктуры"};
+inline constexpr ControlDescription STA_Gateway{"ESP8266_STA_Gateway", "ESP8266_STA_GatewayLabel", "Шлюз:", "IP-адрес шлюза в сети инфраструктуры"};
+inline constexpr ControlDescription STA_SecurityKey{"ESP8266_STA_SecurityKey", "ESP8266_STA_SecurityKeyLabel", "Пароль сети инфраструктуры:", "Пароль сети, к которой подключаемся"};
+inline constexpr ControlDescription AP_MacAddress{"ESP8266_AP_MacAddress", "ESP8266_AP_MacAddressLabel", "MAC-адрес Soft AP:", "MAC-адрес в режиме точки доступа"};
+inline constexpr ControlDescription AP_NetWorkAddress{"ESP8266_AP_NetWorkAddress", "ESP8266_AP_NetWorkAddressLabel", "Soft AP IP-адрес:", "IP-адрес в режиме точки доступа"};
+inline constexpr ControlDescription AP_SSID{"ESP8266_AP_SSID", "ESP8266_AP_SSIDLabel", "Имя (SSID) в реж. AP:", "Имя (SSID) сети в режиме точки доступа"};
+inline constexpr ControlDescription AP_Addressing{"ESP8266_AP_Addressing", "ESP8266_AP_AddressingLabel", "Адресация в реж. AP:", "Тип адресации в режиме точки доступа"};
+inline constexpr ControlDescription AP_Encryption{"ESP8266_AP_Encryption", "ESP8266_AP_EncryptionLabel", "Шифрование AP:", "Шифрование в режиме точки доступа"};
+inline constexpr ControlDescription AP_SecurityKey{"ESP8266_AP_SecurityKey", "ESP8266_AP_SecurityKeyLabel", "Пароль сети AP:", "Пароль сети в режиме точки доступа"};
+inline constexpr ControlDescription AP_FreqChannel{"ESP8266_AP_FreqChannel", "ESP8266_AP_FreqChannellLabel", "Частотный канал AP:", "Частотный канал в режиме SoftAP"};
+inline constexpr ControlDescription AT_Version{"ESP8266_AT_Version", "", "", "Версия AT Wi-Fi"};
+inline constexpr ControlDescription SDK_Version{"ESP8266_SDK_Version", "", "", "Версия SDK Wi-Fi"};
+}  // namespace described
 
 // An item of a drop-down list and the code the module reports and is sent for it.
 struct ListItem {
@@ -71,46 +71,46 @@ inline constexpr unsigned kStationDhcpBit = 2;
 std::string ChannelCaption(int channel);
 
 template <typename Control>
-Control MakeField(const ControlSpec& s) {
+Control MakeField(const ControlDescription& s) {
   return Control(std::string(s.name), std::string(), std::string(s.hint));
 }
-ui::Label MakeCaption(const ControlSpec& s);
+ui::Label MakeCaption(const ControlDescription& s);
 
 struct Esp8266Controls {
-  ui::Edit ESP8266_MacAddress = MakeField<ui::Edit>(spec::MacAddress);
-  ui::Label ESP8266_MacAddressLabel = MakeCaption(spec::MacAddress);
-  ui::ComboBox ESP8266_NetWorkType = MakeField<ui::ComboBox>(spec::NetWorkType);
-  ui::Label ESP8266_NetWorkTypeLabel = MakeCaption(spec::NetWorkType);
-  ui::Edit ESP8266_STA_SSID = MakeField<ui::Edit>(spec::STA_SSID);
-  ui::Label ESP8266_STA_SSIDLabel = MakeCaption(spec::STA_SSID);
-  ui::Edit ESP8266_STA_SSID_MAC = MakeField<ui::Edit>(spec::STA_SSID_MAC);
-  ui::Label ESP8266_STA_SSID_MAC_Label = MakeCaption(spec::STA_SSID_MAC);
-  ui::ComboBox ESP8266_STA_Addressing = MakeField<ui::ComboBox>(spec::STA_Addressing);
-  ui::Label ESP8266_STA_AddressingLabel = MakeCaption(spec::STA_Addressing);
-  ui::Edit ESP8266_STA_NetWorkAddress = MakeField<ui::Edit>(spec::STA_NetWorkAddress);
-  ui::Label ESP8266_STA_NetWorkAddressLabel = MakeCaption(spec::STA_NetWorkAddress);
-  ui::Edit ESP8266_STA_NetWorkMask = MakeField<ui::Edit>(spec::STA_NetWorkMask);
-  ui::Label ESP8266_STA_NetWorkMaskLabel = MakeCaption(spec::STA_NetWorkMask);
-  ui::Edit ESP8266_STA_Gateway = MakeField<ui::Edit>(spec::STA_Gateway);
-  ui::Label ESP8266_STA_GatewayLabel = MakeCaption(spec::STA_Gateway);
-  ui::Edit ESP8266_STA_SecurityKey = MakeField<ui::Edit>(spec::STA_SecurityKey);
-  ui::Label ESP8266_STA_SecurityKeyLabel = MakeCaption(spec::STA_SecurityKey);
-  ui::Edit ESP8266_AP_MacAddress = MakeField<ui::Edit>(spec::AP_MacAddress);
-  ui::Label ESP8266_AP_MacAddressLabel = MakeCaption(spec::AP_MacAddress);
-  ui::Edit ESP8266_AP_NetWorkAddress = MakeField<ui::Edit>(spec::AP_NetWorkAddress);
-  ui::Label ESP8266_AP_NetWorkAddressLabel = MakeCaption(spec::AP_NetWorkAddress);
-  ui::Edit ESP8266_AP_SSID = MakeField<ui::Edit>(spec::AP_SSID);
-  ui::Label ESP8266_AP_SSIDLabel = MakeCaption(spec::AP_SSID);
-  ui::ComboBox ESP8266_AP_Addressing = MakeField<ui::ComboBox>(spec::AP_Addressing);
-  ui::Label ESP8266_AP_AddressingLabel = MakeCaption(spec::AP_Addressing);
-  ui::ComboBox ESP8266_AP_Encryption = MakeField<ui::ComboBox>(spec::AP_Encryption);
-  ui::Label ESP8266_AP_EncryptionLabel = MakeCaption(spec::AP_Encryption);
-  ui::Edit ESP8266_AP_SecurityKey = MakeField<ui::Edit>(spec::AP_SecurityKey);
-  ui::Label ESP8266_AP_SecurityKeyLabel = MakeCaption(spec::AP_SecurityKey);
-  ui::ComboBox ESP8266_AP_FreqChannel = MakeField<ui::ComboBox>(spec::AP_FreqChannel);
-  ui::Label ESP8266_AP_FreqChannellLabel = MakeCaption(spec::AP_FreqChannel);
-  ui::Label ESP8266_AT_Version = MakeField<ui::Label>(spec::AT_Version);
-  ui::Label ESP8266_SDK_Version = MakeField<ui::Label>(spec::SDK_Version);
+  ui::Edit ESP8266_MacAddress = MakeField<ui::Edit>(described::MacAddress);
+  ui::Label ESP8266_MacAddressLabel = MakeCaption(described::MacAddress);
+  ui::ComboBox ESP8266_NetWorkType = MakeField<ui::ComboBox>(described::NetWorkType);
+  ui::Label ESP8266_NetWorkTypeLabel = MakeCaption(described::NetWorkType);
+  ui::Edit ESP8266_STA_SSID = MakeField<ui::Edit>(described::STA_SSID);
+  ui::Label ESP8266_STA_SSIDLabel = MakeCaption(described::STA_SSID);
+  ui::Edit ESP8266_STA_SSID_MAC = MakeField<ui::Edit>(described::STA_SSID_MAC);
+  ui::Label ESP8266_STA_SSID_MAC_Label = MakeCaption(described::STA_SSID_MAC);
+  ui::ComboBox ESP8266_STA_Addressing = MakeField<ui::ComboBox>(described::STA_Addressing);
+  ui::Label ESP8266_STA_AddressingLabel = MakeCaption(described::STA_Addressing);
+  ui::Edit ESP8266_STA_NetWorkAddress = MakeField<ui::Edit>(described::STA_NetWorkAddress);
+  ui::Label ESP8266_STA_NetWorkAddressLabel = MakeCaption(described::STA_NetWorkAddress);
+  ui::Edit ESP8266_STA_NetWorkMask = MakeField<ui::Edit>(described::STA_NetWorkMask);
+  ui::Label ESP8266_STA_NetWorkMaskLabel = MakeCaption(described::STA_NetWorkMask);
+  ui::Edit ESP8266_STA_Gateway = MakeField<ui::Edit>(described::STA_Gateway);
+  ui::Label ESP8266_STA_GatewayLabel = MakeCaption(described::STA_Gateway);
+  ui::Edit ESP8266_STA_SecurityKey = MakeField<ui::Edit>(described::STA_SecurityKey);
+  ui::Label ESP8266_STA_SecurityKeyLabel = MakeCaption(described::STA_SecurityKey);
+  ui::Edit ESP8266_AP_MacAddress = MakeField<ui::Edit>(described::AP_MacAddress);
+  ui::Label ESP8266_AP_MacAddressLabel = MakeCaption(described::AP_MacAddress);
+  ui::Edit ESP8266_AP_NetWorkAddress = MakeField<ui::Edit>(described::AP_NetWorkAddress);
+  ui::Label ESP8266_AP_NetWorkAddressLabel = MakeCaption(described::AP_NetWorkAddress);
+  ui::Edit ESP8266_AP_SSID = MakeField<ui::Edit>(described::AP_SSID);
+  ui::Label ESP8266_AP_SSIDLabel = MakeCaption(described::AP_SSID);
+  ui::ComboBox ESP8266_AP_Addressing = MakeField<ui::ComboBox>(described::AP_Addressing);
+  ui::Label ESP8266_AP_AddressingLabel = MakeCaption(described::AP_Addressing);
+  ui::ComboBox ESP8266_AP_Encryption = MakeField<ui::ComboBox>(described::AP_Encryption);
+  ui::Label ESP8266_AP_EncryptionLabel = MakeCaption(described::AP_Encryption);
+  ui::Edit ESP8266_AP_SecurityKey = MakeField<ui::Edit>(described::AP_SecurityKey);
+  ui::Label ESP8266_AP_SecurityKeyLabel = MakeCaption(described::AP_SecurityKey);
+  ui::ComboBox ESP8266_AP_FreqChannel = MakeField<ui::ComboBox>(described::AP_FreqChannel);
+  ui::Label ESP8266_AP_FreqChannellLabel = MakeCaption(described::AP_FreqChannel);
+  ui::Label ESP8266_AT_Version = MakeField<ui::Label>(described::AT_Version);
+  ui::Label ESP8266_SDK_Version = MakeField<ui::Label>(described::SDK_Version);
 };
 
 }  // namespace modules::esp8266
