@@ -84,7 +84,7 @@ void OperationFlow::AdvanceStageWait() {
     case 24:
       // A run hook still waits for a reply that will not come: end its wait, and give a
       // module stuck in a long command a restart.
-      if (worker.AwaitingReply) {
+      if (worker.StuckWaitingForReply()) {
         worker.AbortReplyWait();
         form_.SendRestartSequence();
       }

@@ -154,11 +154,13 @@ void WiFiThreadType::RunOperationState(int state) {
     SetState(24);
     return;
   }
+  in_run_hook_.store(true);
   switch (state) {
     case 20: drivers_.StepRead(type, *this); break;
     case 21: drivers_.StepWrite(type, *this); break;
     default: drivers_.StepReset(type, *this); break;
   }
+  in_run_hook_.store(false);
   MarkStageEntered();
 }
 
@@ -356,10 +358,21 @@ bool WiFiThreadType::WaitForReply() {
     if (AbortWait.load() != 0 || Stopping()) return false;
     if (AwaitingReply.load() == 0) return true;
     const bool worker = std::this_thread::get_id() == thread_.get_id();
-    if (worker) parked_at_.store(seen);
+    if (worker) {
+      in_reply_wait_.store(true);
+      parked_at_.store(seen);
+    }
     engine_.wakeup.wait(seen, stop_);
-    if (worker) parked_at_.store(kNotParked);
+    if (worker) {
+      parked_at_.store(kNotParked);
+      in_reply_wait_.store(false);
+    }
   }
+}
+
+bool WiFiThreadType::StuckWaitingForReply() const {
+  if (AwaitingReply.load() == 0) return false;
+  return in_reply_wait_.load() || !in_run_hook_.load();
 }
 
 void WiFiThreadType::AbortReplyWait() {

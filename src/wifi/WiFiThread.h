@@ -77,6 +77,11 @@ class WiFiThreadType {
   // The collection time ran out with a reply still awaited: clears AwaitingReply, sets
   // AbortWait and wakes the worker, so every pending and later reply wait fails.
   void AbortReplyWait();
+  // Whether a run hook is stuck on a reply at the end of its collection time: a reply is
+  // awaited and the hook is either blocked waiting for it or has returned. A no-wait
+  // dialogue that runs past its collection time (BW16) marks each line awaited until the
+  // module answers, but is not waiting for it.
+  bool StuckWaitingForReply() const;
 
   // --- primitives (worker thread; the send primitives may also be used by the UI thread)
 
@@ -184,6 +189,8 @@ class WiFiThreadType {
   std::atomic<bool> resumed_{false};
   static constexpr std::uint64_t kNotParked = ~std::uint64_t{0};
   std::atomic<std::uint64_t> parked_at_{kNotParked};
+  std::atomic<bool> in_run_hook_{false};
+  std::atomic<bool> in_reply_wait_{false};
 
   std::stop_source stop_source_;
   std::stop_token stop_ = stop_source_.get_token();

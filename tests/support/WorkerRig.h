@@ -250,7 +250,7 @@ class WorkerRig {
         if (expired) engine.SetWorkerState(24);
         break;
       case 24:
-        if (worker->AwaitingReply.load() != 0) worker->AbortReplyWait();
+        if (worker->StuckWaitingForReply()) worker->AbortReplyWait();
         break;
       default: break;
     }

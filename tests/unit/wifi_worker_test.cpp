@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "modules/bw16/Bw16Driver.h"
 #include "support/WorkerRig.h"
 #include "wifi/ReplySearch.h"
 
@@ -536,6 +537,33 @@ TEST(WorkerThread, StuckReplyWaitIsAbortedAtJudging) {
   EXPECT_EQ(rig.worker->ReadSendOk.load(), 0);
   EXPECT_EQ(rig.calls.calls(), (std::vector<std::string>{"XB24:PrepareRead", "XB24:StepRead"}));
   EXPECT_EQ(rig.engine.OperationSucceeded.load(), 0);
+}
+
+// A BW16 dialogue sends without waiting and runs past its collection time; a line it
+// has just sent is awaited until the module answers, and the end of the collection time
+// must not take that for a stuck wait (it would cut the dialogue short and restart the
+// module). Once the hook has returned, an unanswered line counts as stuck again.
+TEST(WorkerThread, NoWaitDialogueIsNeverStuckWhileItRuns) {
+  WorkerRig rig;
+  modules::bw16::Bw16Driver bw16;
+  bw16.InitCommandTables();
+  rig.table.SetDriver(wifi::kBW16, &bw16);
+  rig.AnswerWith({{"AT+BLEMAC?\r\n", "\r\n+BLEMAC:a4:00:00:00:00:01\r\nOK\r\n"}});
+  int awaited_pauses = 0;
+  int stuck_pauses = 0;
+  rig.worker->SetSleepFunction([&](milliseconds) {
+    if (rig.engine.WorkerState.load() < 23 || rig.worker->AwaitingReply.load() == 0) return;
+    ++awaited_pauses;
+    if (rig.worker->StuckWaitingForReply()) ++stuck_pauses;
+  });
+  rig.Begin(wifi::kRead);
+  ASSERT_TRUE(rig.RunUntilFinished());
+
+  EXPECT_GT(awaited_pauses, 5);  // the module fell silent after detection
+  EXPECT_EQ(stuck_pauses, 0);
+  EXPECT_EQ(rig.line.writes().back(), "AT+RST\r\n");  // the whole dialogue went out
+  EXPECT_EQ(rig.worker->AwaitingReply.load(), 1);
+  EXPECT_TRUE(rig.worker->StuckWaitingForReply());
 }
 
 TEST(WorkerThread, StopEndsAReplyWaitAtOnce) {
