@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "ui/HeadlessHost.h"
+#include "ui/PageLayout.h"
+#include "wifi/ModuleTypes.h"
 
 namespace {
 
@@ -165,6 +168,24 @@ TEST(StartUp, ClicksRaisedByStartUpChangeNoSetting) {
   f.c().NastrWIFI_ModuleDirectHandlingCheckBox.user_toggle();
   EXPECT_EQ(f.settings.WIFI_ModuleDirectHandling, 0);
   EXPECT_EQ(f.settings.SettingsChanged, 1u);
+}
+
+TEST(StartUp, EveryPassPhraseFieldAndNoOtherShowsAsterisks) {
+  Form f;
+  std::set<std::string> masked;
+  for (int type = wifi::kXB24; type <= wifi::kBW16; ++type) {
+    for (const ui::PageGroup& group : f.form->drivers.Page(type)->Layout().groups) {
+      for (const ui::PageRow& row : group.rows) {
+        const auto* edit = dynamic_cast<const ui::Edit*>(row.field);
+        if (edit != nullptr && edit->password_char() == U'*') masked.insert(edit->name());
+      }
+    }
+  }
+  EXPECT_EQ(masked, (std::set<std::string>{
+                        "SecurityKey", "ESP8266_STA_SecurityKey", "ESP8266_AP_SecurityKey",
+                        "NINA_W_STA_SecurityKey", "NINA_W_AP_SecurityKey",
+                        "Ai_Thinker_BW16_STA_SecurityKey", "Ai_Thinker_BW16_AP_SecurityKey",
+                        "SPWF_Password"}));
 }
 
 TEST(StartUp, AutoDetectionForcesUsbOnlyAndMarksTheSettingsChanged) {

@@ -52,6 +52,8 @@ Esp8266Page::Esp8266Page(app::MainForm& form, Esp8266Driver& driver)
   }
   ESP8266_AT_Version.set_colour(ui::colour::White);
   ESP8266_SDK_Version.set_colour(ui::colour::White);
+  ESP8266_STA_SecurityKey.set_password_char(U'*');
+  ESP8266_AP_SecurityKey.set_password_char(U'*');
 }
 
 std::vector<ui::Control*> Esp8266Page::Editors() {

@@ -77,6 +77,7 @@ SpwfPage::SpwfPage(app::MainForm& form, SpwfDriver& driver) : form_(form), drive
       labels_[i]->set_colour(ui::colour::Yellow);
     }
   }
+  edit(SPWF_Password).set_password_char(U'*');
 }
 
 ui::Edit& SpwfPage::edit(SpwfControl control) {
