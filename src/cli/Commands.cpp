@@ -41,6 +41,9 @@ int Ended(std::ostream& err, Session& session, Session::End end, const std::stri
       return Fail(err, kExitOperationFailed, what + " did not end in time");
     case Session::End::NotStarted:
       return Fail(err, kExitOperationFailed, what + " did not start");
+    case Session::End::Abandoned:
+      return Fail(err, kExitOperationFailed,
+                  what + " was abandoned: a serial device was plugged or unplugged during it");
   }
   return kExitOperationFailed;
 }
@@ -65,26 +68,24 @@ int Prepare(Session& session, const PortChoice& port, std::ostream& err) {
   return Ended(err, session, session.ReachModule(), "polling the terminal");
 }
 
-int ReadAndShow(Session& session, std::ostream& err, Shown& shown) {
+// The read's outcome as the window shows it; none when it did not end by itself.
+int ReadAndShow(Session& session, std::ostream& err, std::optional<Shown>& shown) {
   if (const int code = Ended(err, session, session.Operate(session.form().controls.ReadButton), "the read")) {
     return code;
   }
   shown = Observe(session.form());
-  return shown.failed ? kExitOperationFailed : kExitOk;
+  return shown->failed ? kExitOperationFailed : kExitOk;
 }
 
 int RunRead(const Options& options, PortChoice& port, Session& session, std::ostream& out,
             std::ostream& err) {
   if (const int code = Prepare(session, port, err)) return code;
-  Shown shown;
+  std::optional<Shown> shown;
   const int code = ReadAndShow(session, err, shown);
-  if (code != kExitOk) {
-    if (code == kExitOperationFailed) PrintRead(out, shown, options.json);
-    return code;
-  }
-  PrintRead(out, shown, options.json);
+  if (shown) PrintRead(out, *shown, options.json);
+  if (code != kExitOk) return code;
   if (options.save) {
-    const Profile profile = MakeProfile(shown.family, shown.module, shown.fields, options.with_secrets);
+    const Profile profile = MakeProfile(shown->family, shown->module, shown->fields, options.with_secrets);
     std::string error;
     if (!SaveFileAtomically(*options.save, ProfileText(profile), options.with_secrets, &error)) {
       return Fail(err, kExitOperationFailed, "profile not saved: " + error);
@@ -138,17 +139,18 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     if (!profile) return Fail(err, kExitUsage, error);
   }
   if (const int code = Prepare(session, port, err)) return code;
-  Shown read;
+  std::optional<Shown> read;
   if (const int code = ReadAndShow(session, err, read)) {
-    if (code == kExitOperationFailed) PrintStatus(out, read, {});
-    return code == kExitOperationFailed ? Fail(err, code, "the read before the write failed") : code;
+    if (!read) return code;
+    PrintStatus(out, *read, {});
+    return Fail(err, code, "the read before the write failed");
   }
   app::MainForm& form = session.form();
   wifi::ModulePage* page = form.drivers.Page(form.engine.ModuleType.load());
-  if (page == nullptr || read.family.empty()) return Fail(err, kExitOperationFailed, "no module page to write");
-  if (profile && profile->family != read.family) {
+  if (page == nullptr || read->family.empty()) return Fail(err, kExitOperationFailed, "no module page to write");
+  if (profile && profile->family != read->family) {
     return Fail(err, kExitUsage, "profile " + *options.profile + " is for the " + profile->family +
-                                     " page, but the module found is " + read.module + " (" + read.family +
+                                     " page, but the module found is " + read->module + " (" + read->family +
                                      " page); nothing was written");
   }
   if (options.maker_network) {
@@ -156,7 +158,7 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     if (!button.enabled()) return Fail(err, kExitUsage, "\"Сеть \"Зелпо-К\"\" is not available now");
     button.click();
   }
-  const auto names = ApplyValues(*page, read.family, profile, options, err);
+  const auto names = ApplyValues(*page, read->family, profile, options, err);
   if (!names) return kExitUsage;
   if (const auto refused = RefusedByPage(*page, *names)) {
     return Fail(err, kExitUsage, "the page refuses the value of " + *refused + "; nothing was written");

@@ -86,7 +86,11 @@ Session::End Session::Operate(ui::Button& button, const std::function<void()>& p
   });
   if (was_interrupted_) return End::Interrupted;
   if (!PortOpen()) return End::PortLost;
-  return finished ? End::Done : End::TimedOut;
+  if (!finished) return End::TimedOut;
+  // Every finished operation leaves its outcome in the status line; an abandoned one
+  // leaves it empty.
+  if (form_->controls.WiFiMessage.text().empty()) return End::Abandoned;
+  return End::Done;
 }
 
 }  // namespace cli

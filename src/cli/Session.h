@@ -19,7 +19,9 @@ namespace cli {
 class Session {
  public:
   // Why a wait ended.
-  enum class End { Done, PortLost, Interrupted, TimedOut, NoTerminal, NotStarted };
+  // Abandoned: the operation ended without its result, as a device change in the window
+  // abandons it (any serial device plugged or unplugged, not only ours).
+  enum class End { Done, PortLost, Interrupted, TimedOut, NoTerminal, NotStarted, Abandoned };
 
   // `monitor`: where the serial exchange goes as it happens (none: nowhere).
   // `interrupted` is asked while waiting; true ends the wait at once.

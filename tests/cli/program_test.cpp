@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -106,6 +107,15 @@ TEST_F(CliDuringAnOperation, APortThatVanishesEndsWithExit3) {
   terminal->Unplug();
   EXPECT_EQ(child->Wait(), 3);
   EXPECT_TRUE(LastLine().starts_with("zelpo-k-wifi-cli: the port was lost during the read")) << child->err();
+}
+
+TEST_F(CliDuringAnOperation, ADeviceChangeAbandonsTheOperationWithExit1) {
+  // Another port appears, as when a second bridge is plugged in: the window gives the
+  // operation up, and a script must not take the emptied page for a result.
+  std::filesystem::create_symlink("/dev/null", runtime_dir.ports_directory() + "/COM7");
+  EXPECT_EQ(child->Wait(), 1);
+  EXPECT_TRUE(LastLine().starts_with("zelpo-k-wifi-cli: the read was abandoned")) << child->err();
+  EXPECT_TRUE(child->out().empty()) << child->out();
 }
 
 }  // namespace
