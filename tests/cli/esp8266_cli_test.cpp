@@ -65,11 +65,12 @@ class Esp8266Cli : public ::testing::TestWithParam<bool> {
 
   bool direct() const { return GetParam(); }
 
-  void StartModule(Config config) {
+  // `bridge`: the port is published as a USB bridge, as auto-detection wants it.
+  void StartModule(Config config, bool bridge = false) {
     terminal.reset();
     sim::TerminalConfig t;
     t.com_number = kPort;
-    t.description.reset();
+    if (!bridge) t.description.reset();
     t.direct = direct();
     t.address = 4;
     auto emulator = std::make_unique<sim::Esp8266Module>(std::move(config), sim::Esp8266Module::Durations{});
@@ -77,11 +78,14 @@ class Esp8266Cli : public ::testing::TestWithParam<bool> {
     terminal = std::make_unique<sim::TerminalSimulator>(t, std::move(emulator));
   }
 
-  Result Cli(std::vector<std::string> args) {
-    const std::vector<std::string> line = {"--port", "COM" + std::to_string(kPort), "--speed", "115200",
-                                           "--address", "4"};
+  Result Cli(std::vector<std::string> args, std::string port = "COM" + std::to_string(kPort)) {
+    const std::vector<std::string> line = {"--port", port, "--speed", "115200", "--address", "4"};
     args.insert(args.end(), line.begin(), line.end());
     if (direct()) args.push_back("--direct");
+    return Run(args);
+  }
+
+  static Result Run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     Result r;
@@ -214,6 +218,52 @@ TEST_P(Esp8266CliRefusal, RefusedInputWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliRefusal, ::testing::Values(true),
+                         [](const auto&) { return "Direct"; });
+
+// The commands around a read and a write: the port list, the bridge found by itself, the
+// maker's network and the reset.
+class Esp8266CliCommands : public Esp8266Cli {};
+
+TEST_P(Esp8266CliCommands, PortsListTheBridgeAndAutoFindsIt) {
+  StartModule(InService(), true);
+  const Result ports = Run({"ports", "--json"});
+  ASSERT_EQ(ports.code, 0) << ports.err;
+  const auto list = cli::json::Parse(ports.out);
+  ASSERT_TRUE(list) << ports.out;
+  const std::string com = "COM" + std::to_string(kPort);
+  const auto entry = std::find_if(list->array.begin(), list->array.end(),
+                                  [&](const cli::json::Value& v) { return v.Find("port")->string == com; });
+  ASSERT_NE(entry, list->array.end()) << ports.out;
+  EXPECT_TRUE(entry->Find("device")->string.ends_with("/" + com)) << ports.out;
+  EXPECT_NE(entry->Find("friendly_name")->string.find("(" + com + ")"), std::string::npos) << ports.out;
+  EXPECT_TRUE(entry->Find("usb_bridge")->boolean);
+
+  const Result text = Run({"ports"});
+  EXPECT_NE(text.out.find(com + "\t" + entry->Find("device")->string + "\t" +
+                          entry->Find("friendly_name")->string + "\tUSB bridge\n"),
+            std::string::npos)
+      << text.out;
+
+  const Result read = Cli({"read"}, "auto");
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_TRUE(read.out.starts_with("WiFiModuleType: ESP8266\n")) << read.out;
+}
+
+TEST_P(Esp8266CliCommands, MakersNetworkThenResetToTheFactory) {
+  StartModule(InService());
+  const Result maker = Cli({"write", "--maker-network"});
+  ASSERT_EQ(maker.code, 0) << maker.err << maker.out;
+  Config stored = module->stored();
+  EXPECT_EQ(stored.join_ssid, "zelpo-k");
+  EXPECT_EQ(stored.join_pass_phrase, "velotrandem4k");  // from the presets file beside the program
+
+  const Result reset = Cli({"reset", "--yes"});
+  ASSERT_EQ(reset.code, 0) << reset.err;
+  EXPECT_EQ(reset.out, "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi сброшены\n");
+  EXPECT_EQ(module->stored(), sim::Esp8266Module::FactoryConfig());
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliCommands, ::testing::Values(true),
                          [](const auto&) { return "Direct"; });
 
 }  // namespace
