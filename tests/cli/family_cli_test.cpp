@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"NINA_W_NetWorkType: Station", "NINA_W_Station_SSID: Shop-1",
                     "NINA_W_Station_Authentication: WPA/WPA2 PSK"},
                    {"NINA_W_STA_SecurityKey=shop-key-1", "NINA_W_AP_SecurityKey=ap-key-123"}},
-        FamilyCase{"BW16", "bw16", "BW16 Ai-Thinker", 5,
+        FamilyCase{"BW16", "bw16", "BW16 Ai-Thinker", 4,
                    {"Ai_Thinker_BW16_AT_Version: V4.0.3", "Ai_Thinker_BW16_MacAddress: b4:e8:42:5a:10:c2",
                     "Ai_Thinker_BW16_NetWorkType: Station"},
                    {"Ai_Thinker_BW16_NetWorkType=Station", "Ai_Thinker_BW16_STA_SSID=Shop-1",

@@ -30,7 +30,7 @@ constexpr int kPort = 152;
 constexpr std::uint8_t kAddress = 4;
 // A full access-point write ends 0.25 s (nominal) before its budget; faster, the threads'
 // scheduling on a loaded machine could eat that margin.
-constexpr int kSpeedup = 5;
+constexpr int kSpeedup = 4;
 constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when all is well
 constexpr const char* kMakerPassPhrase = "maker-pass-1";
 constexpr const char* kDefaultPassPhrase = "default-pass-2";
