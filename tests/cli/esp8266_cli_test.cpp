@@ -173,9 +173,13 @@ TEST_P(Esp8266Cli, ProfileOfOneModuleReproducesItsPageOnAnother) {
   const auto profile = cli::json::Parse(saved);
   ASSERT_TRUE(profile) << saved;
   EXPECT_EQ(profile->Find("family")->string, "ESP8266");
-  // The module never reports its pass phrases: the page, and so the profile, has them empty.
-  EXPECT_EQ(profile->Find("fields")->Find("ESP8266_AP_SecurityKey")->string, "");
-  EXPECT_EQ(profile->Find("fields")->Find("ESP8266_AT_Version"), nullptr) << "shown only";
+  const cli::json::Value* fields = profile->Find("fields");
+  ASSERT_NE(fields, nullptr) << saved;
+  EXPECT_EQ(fields->Find("ESP8266_AP_SSID")->string, "KR-210");
+  // Pass phrases stay out of a profile without --with-secrets.
+  EXPECT_EQ(fields->Find("ESP8266_AP_SecurityKey"), nullptr) << saved;
+  EXPECT_EQ(fields->Find("ESP8266_STA_SecurityKey"), nullptr) << saved;
+  EXPECT_EQ(fields->Find("ESP8266_AT_Version"), nullptr) << "shown only";
 
   StartModule(sim::Esp8266Module::FactoryConfig());
   const Result w = Cli({"write", "--profile", Profile(), "--set", "ESP8266_AP_SecurityKey=terminal-key"});
