@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth util-linux
+  xvfb xauth util-linux xdotool imagemagick
 )
 
 missing=()

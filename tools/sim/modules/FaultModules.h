@@ -1,12 +1,19 @@
 #pragma once
 
 // Modules that are not there or not sane: nothing connected answers nothing; a module
-// at the wrong speed or with a broken line answers every line with noise.
+// at the wrong speed or with a broken line answers every line with noise; a sane module
+// can be made to fall silent, talk garbage, cut its answers, flood or answer late.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/ModuleEmulator.h"
 
@@ -37,6 +44,113 @@ class GarbageModule : public ModuleEmulator {
 
  private:
   std::minstd_rand random_;
+};
+
+// A sane module that turns faulty once it hears a given text (from the start when the
+// text is empty), and is sane again when healed. The fault can be watched for and
+// switched from another thread while the line serves the module.
+class FaultyModule : public ModuleEmulator {
+ public:
+  enum class Fault {
+    Silent,     // answers nothing
+    Garbage,    // answers every line with random bytes
+    HalfLines,  // sends only the first half (rounded up) of the lines of each answer
+    Flood,      // follows each answer with more bytes than the program's reply buffer holds
+    Late,       // answers each line, but only after a delay
+  };
+
+  // Floods are this long: more than the 2000 bytes the program keeps of a dialogue.
+  static constexpr std::size_t kFloodBytes = 2600;
+
+  FaultyModule(std::unique_ptr<ModuleEmulator> sane, Fault fault, std::string trigger = {},
+               std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : sane_(std::move(sane)), fault_(fault), trigger_(std::move(trigger)), delay_(delay),
+        faulty_(trigger_.empty()) {}
+
+  // The trigger was heard (or there is none) and the module is not healed.
+  bool faulty() const { return faulty_.load(); }
+  // Sane from now on; late answers still waiting are forgotten.
+  void Heal() {
+    healed_.store(true);
+    faulty_.store(false);
+  }
+
+  std::string Receive(std::string_view bytes, Clock::time_point now) override {
+    std::string answer = sane_->Receive(bytes, now);
+    if (!healed_.load() && !faulty_.load() && Heard(bytes)) faulty_.store(true);
+    if (!faulty_.load()) return answer;
+    switch (fault_) {
+      case Fault::Silent: return {};
+      case Fault::Garbage: return garbage_.Receive(bytes, now);
+      case Fault::HalfLines: return FirstHalfOfLines(answer);
+      case Fault::Flood: return answer + Flood();
+      case Fault::Late:
+        if (!answer.empty()) late_.push_back({now + delay_, std::move(answer)});
+        return {};
+    }
+    return answer;
+  }
+
+  std::string Poll(Clock::time_point now) override {
+    std::string out = sane_->Poll(now);
+    if (healed_.load()) {
+      late_.clear();
+      return out;
+    }
+    while (!late_.empty() && late_.front().due <= now) {
+      out += late_.front().bytes;
+      late_.pop_front();
+    }
+    return out;
+  }
+
+  Clock::time_point NextDue() const override {
+    auto next = sane_->NextDue();
+    if (!late_.empty()) next = std::min(next, late_.front().due);
+    return next;
+  }
+
+ private:
+  struct Pending {
+    Clock::time_point due;
+    std::string bytes;
+  };
+
+  // Looks for the trigger across the chunks the line was cut into.
+  bool Heard(std::string_view bytes) {
+    heard_.append(bytes);
+    const bool found = heard_.find(trigger_) != std::string::npos;
+    if (heard_.size() > 4 * trigger_.size() + 64) heard_.erase(0, heard_.size() - trigger_.size());
+    return found;
+  }
+
+  // The first half of the answer's lines, rounded up; a line ends at LF, or at a CR that
+  // no LF follows.
+  static std::string FirstHalfOfLines(const std::string& answer) {
+    std::vector<std::size_t> ends;  // one past each line's last byte
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      const bool lone_cr = answer[i] == '\r' && (i + 1 == answer.size() || answer[i + 1] != '\n');
+      if (answer[i] == '\n' || lone_cr) ends.push_back(i + 1);
+    }
+    if (ends.empty() || ends.back() != answer.size()) ends.push_back(answer.size());
+    return answer.substr(0, ends[(ends.size() - 1) / 2]);
+  }
+
+  static std::string Flood() {
+    std::string flood;
+    while (flood.size() < kFloodBytes) flood += "+FLOOD:0123456789ABCDEF\r\n";
+    return flood;
+  }
+
+  std::unique_ptr<ModuleEmulator> sane_;
+  const Fault fault_;
+  const std::string trigger_;
+  const std::chrono::milliseconds delay_;
+  std::atomic<bool> faulty_;
+  std::atomic<bool> healed_{false};
+  std::string heard_;
+  GarbageModule garbage_;
+  std::deque<Pending> late_;
 };
 
 }  // namespace sim
