@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct FamilyCase {
   std::vector<std::string> written_lines;  // the read after the write shows these
   std::vector<std::string> secrets;        // pass phrases, which a profile leaves out
 };
+
+void PrintTo(const FamilyCase& family, std::ostream* out) { *out << family.name; }
 
 struct Result {
   int code = -1;
