@@ -19,3 +19,6 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZELPO_ASAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELPO_TSAN=ON
+
+# A short run of every fuzzer (about a minute in all), then the replay of every kept input.
+scripts/fuzz.sh 15

@@ -1,8 +1,11 @@
 // The configurator's window program. It takes nothing on its command line.
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -21,12 +24,28 @@ struct ExitState {
   std::int32_t StartupBaudRate;
 };
 
+// With ZELPO_REPORT_READY in the environment, the line "ready" on standard output at the
+// window's first paint: how a benchmark times the start from outside.
+class ReadyReport : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      std::puts("ready");
+      std::fflush(stdout);
+    }
+    return false;
+  }
+};
+
 ExitState RunWindow(gui::QtHost& host) {
   auto form = std::make_unique<app::MainForm>(host, app::ProgramSettings);
   auto window = std::make_unique<gui::MainWindow>(*form);
   // Devices plugged in or out reach the model through the host; the watcher goes first.
   auto device_watcher = std::make_unique<serial::DeviceWatcher>(host);
   const gui::ExitSignals exit_signals([&host] { host.quit(); });
+  ReadyReport ready_report;
+  if (std::getenv("ZELPO_REPORT_READY") != nullptr) window->installEventFilter(&ready_report);
   window->show();
   host.exec();
   const ExitState state{form->ports.ActiveComNumber, form->window.StartupBaudRate};

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,17 @@ QLabel* valueLabel(ui::Label& control, QWidget* parent, int minimumChars) {
   QLabel* label = captionLabel(control, parent);
   label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * minimumChars +
                          2 * kLabelMargin);
+  return label;
+}
+
+// A value label that counts (polls, seconds) has a fixed size: a label whose size may change
+// asks its layouts to be redone at every new text, and a layout request that reaches the
+// main tab redraws the whole window, ten times a second while polling.
+QLabel* counterLabel(ui::Label& control, QWidget* parent, int chars) {
+  QLabel* label = captionLabel(control, parent);
+  const QFontMetrics metrics = label->fontMetrics();
+  label->setFixedSize(metrics.horizontalAdvance(QLatin1Char('0')) * chars + 2 * kLabelMargin,
+                      metrics.height() + 2 * kLabelMargin);
   return label;
 }
 
@@ -96,7 +108,7 @@ QWidget* MainWindow::buildWorkPage(QWidget* page) {
   keepPlaceWhenHidden(autoDetection);
   port->addWidget(autoDetection);
   port->addStretch(1);
-  port->addWidget(valueLabel(c_.RequestCounter, page, 8));
+  port->addWidget(counterLabel(c_.RequestCounter, page, 10));  // up to a 32-bit count
   QPushButton* requestAddress = makeWidget(c_.RequestAddress, page);
   port->addWidget(requestAddress);
   column->addLayout(port);
@@ -117,7 +129,7 @@ QWidget* MainWindow::buildWorkPage(QWidget* page) {
 
   auto* status = new QHBoxLayout;
   status->addWidget(valueLabel(c_.WiFiMessage, wifi, 30), 1);
-  QLabel* seconds = valueLabel(c_.SecundCounter, wifi, 4);
+  QLabel* seconds = counterLabel(c_.SecundCounter, wifi, 4);
   seconds->setAlignment(Qt::AlignCenter);
   keepPlaceWhenHidden(seconds);
   status->addWidget(seconds);
