@@ -6,13 +6,16 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# The tests spend most of their time waiting on timers and pseudo-terminals, not on the
+# CPU: three at a time per core keeps the machine busy without starving any of them.
+test_jobs=$((jobs * 3))
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
