@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 #include <mutex>
 #include <tuple>
@@ -81,7 +83,7 @@ class AnsweringModule {
       queued_ += it->second;
     });
     rig_.worker->SetSleepFunction([this](std::chrono::milliseconds nominal) {
-      AnswerQueued();
+      DeliverWithinThePause();
       if (nominal.count() == 0) {
         std::this_thread::yield();
       } else {
@@ -102,25 +104,40 @@ class AnsweringModule {
   }
 
  private:
+  // A real module's answer is in long before a pause of the dialogue ends (the pause
+  // before the first line is there for the answer to the detection's last probe). The
+  // test thread may run late on a loaded machine, so the worker's pause waits until the
+  // answers it has are delivered.
+  void DeliverWithinThePause() {
+    auto delivered = std::make_shared<std::atomic<bool>>(false);
+    if (!AnswerQueued(delivered) || std::this_thread::get_id() == ui_thread_) return;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!delivered->load() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  }
+
   // Hands what the module says to the UI thread, whose packet router delivers it one byte
   // per packet while the operation owns the line.
-  bool AnswerQueued() {
+  bool AnswerQueued(std::shared_ptr<std::atomic<bool>> delivered = nullptr) {
     std::string bytes;
     {
       std::scoped_lock lock(mutex_);
       bytes.swap(queued_);
     }
     if (bytes.empty()) return false;
-    rig_.host.post([this, bytes] {
+    rig_.host.post([this, bytes, delivered] {
       for (const char byte : bytes) {
         const int state = rig_.engine.WorkerState.load();
         if (state == 0 || state == 16 || state == 25) continue;
         rig_.worker->AppendReceivedBytes(std::string_view(&byte, 1));
       }
+      if (delivered) delivered->store(true);
     });
     return true;
   }
 
+  const std::thread::id ui_thread_ = std::this_thread::get_id();
   support::WorkerRig& rig_;
   const std::map<std::string, std::string> answers_;
   std::mutex mutex_;
