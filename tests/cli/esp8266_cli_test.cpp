@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Commands.h"
+#include "cli/CliRun.h"
 #include "cli/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
@@ -37,21 +36,8 @@ Config InService() {
   return c;
 }
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// "Name: value" lines from the field on (the status lines before them left out).
-std::vector<std::string> FieldLines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("ESP8266_")) lines.push_back(line);
-  }
-  return lines;
-}
+using Result = test::CliResult;
+using test::FieldLines;
 
 class Esp8266Cli : public ::testing::TestWithParam<bool> {
  protected:
@@ -85,15 +71,7 @@ class Esp8266Cli : public ::testing::TestWithParam<bool> {
     return Run(args);
   }
 
-  static Result Run(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.code = cli::Run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
+  static Result Run(const std::vector<std::string>& args) { return test::RunCli(args); }
 
   std::string Profile() const { return runtime_dir.path() + "/profile.json"; }
 

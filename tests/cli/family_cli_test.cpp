@@ -5,17 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Commands.h"
+#include "cli/CliRun.h"
 #include "cli/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
+#include "support/InOrder.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
 
@@ -37,32 +36,9 @@ struct FamilyCase {
 
 void PrintTo(const FamilyCase& family, std::ostream* out) { *out << family.name; }
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// The page's "Name: value" lines (the module and status lines left out).
-std::vector<std::string> FieldLines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("WiFiModuleType: ") && !line.starts_with("WiFiMessage: ")) lines.push_back(line);
-  }
-  return lines;
-}
-
-// Whether `wanted` occur in `lines` in this order, others between them allowed.
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
-  auto at = lines.begin();
-  for (const std::string& line : wanted) {
-    at = std::find(at, lines.end(), line);
-    if (at == lines.end()) return false;
-    ++at;
-  }
-  return true;
-}
+using Result = test::CliResult;
+using test::FieldLines;
+using test::InOrder;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -89,13 +65,7 @@ class FamilyCli : public ::testing::TestWithParam<FamilyCase> {
 
   Result Cli(std::vector<std::string> args) {
     for (const char* option : {"--port", "COM162", "--speed", "115200", "--direct"}) args.emplace_back(option);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.code = cli::Run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::RunCli(args);
   }
 
   Result Write(const std::vector<std::string>& sets, std::vector<std::string> args = {"write"}) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,6 +16,8 @@
 #include "modules/bw16/Bw16Page.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Bw16Module.h"
+#include "support/InOrder.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Text.h"
@@ -59,14 +60,7 @@ class Bw16EndToEndTest : public ::testing::Test {
 
   void Start(bool direct, sim::Bw16Config factory = JoinedFactory()) {
     ui::timing::set_speedup(kSpeedup);
-    app::TProgramSettings& s = settings;
-    s.ComPortNumber = kPort;
-    s.ComPortBaudRate = 115200;
-    s.USBPortsAutoDetection = 0;
-    s.USBPortsOnly = 0;
-    s.KR_210_30WIFI_Only = 0;
-    s.TerminalNetAddress = kAddress;
-    s.WIFI_ModuleDirectHandling = direct ? 1 : 0;
+    settings = test::LineSettings(kPort, 115200, kAddress, direct);
     sim::TerminalConfig config;
     config.com_number = kPort;
     config.description.reset();
@@ -121,16 +115,7 @@ class Bw16EndToEndTest : public ::testing::Test {
   modules::bw16::Bw16Page* page = nullptr;
 };
 
-// Whether `wanted` occur in `lines` in this order, others between them allowed.
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
-  auto at = lines.begin();
-  for (const std::string& line : wanted) {
-    at = std::find(at, lines.end(), line);
-    if (at == lines.end()) return false;
-    ++at;
-  }
-  return true;
-}
+using test::InOrder;
 
 TEST_F(Bw16EndToEndTest, ReadShowsTheModulesConfiguration) {
   ASSERT_NO_FATAL_FAILURE(Start(true));

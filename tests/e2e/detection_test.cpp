@@ -19,6 +19,7 @@
 #include "serial/DeviceWatcher.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
@@ -72,14 +73,6 @@ std::vector<ui::TextLog::Entry> Transcript(const ui::TextLog& log) {
 
 class DetectionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-  }
   void TearDown() override {
     form.reset();
     terminal.reset();
@@ -88,7 +81,7 @@ class DetectionTest : public ::testing::Test {
 
   void Start(std::unique_ptr<sim::ModuleEmulator> module, bool direct, int speedup) {
     ui::timing::set_speedup(speedup);
-    settings.WIFI_ModuleDirectHandling = direct ? 1 : 0;
+    settings = test::LineSettings(kPort, 19200, kAddress, direct);
     sim::TerminalConfig config;
     config.com_number = kPort;
     config.description.reset();

@@ -15,6 +15,7 @@
 #include "serial/PortSource.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/NinaWModule.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
@@ -61,13 +62,7 @@ class NinaWEndToEnd : public ::testing::Test {
   void Start(sim::NinaWConfiguration configuration, bool direct) {
     ui::timing::set_speedup(kSpeedup);
     direct_ = direct;
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-    settings.WIFI_ModuleDirectHandling = direct ? 1 : 0;
+    settings = test::LineSettings(kPort, 19200, kAddress, direct);
     auto owned = std::make_unique<sim::NinaWModule>(sim::ModuleEmulator::Clock::now(),
                                                     std::move(configuration));
     module = owned.get();

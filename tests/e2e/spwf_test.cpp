@@ -17,6 +17,7 @@
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Spwf01Module.h"
 #include "sim/modules/Spwf04Module.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
@@ -61,14 +62,7 @@ class SpwfEndToEnd : public ::testing::TestWithParam<Generation> {
 
   void Start(bool direct = true) {
     ui::timing::set_speedup(kSpeedup);
-    app::TProgramSettings& s = settings;
-    s.ComPortNumber = kPort;
-    s.ComPortBaudRate = 115200;
-    s.USBPortsAutoDetection = 0;
-    s.USBPortsOnly = 0;
-    s.KR_210_30WIFI_Only = 0;
-    s.TerminalNetAddress = kAddress;
-    s.WIFI_ModuleDirectHandling = direct ? 1 : 0;
+    settings = test::LineSettings(kPort, 115200, kAddress, direct);
     std::unique_ptr<sim::SpwfModule> made;
     if (GetParam().spwf04) {
       made = std::make_unique<sim::Spwf04Module>(direct);

@@ -16,6 +16,7 @@
 #include "serial/PortSource.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Xb24Module.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Text.h"
@@ -44,14 +45,6 @@ std::string Wire(const std::string& utf8) { return ui::text::utf8_to_cp1251(utf8
 
 class Xb24DialogueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-  }
   void TearDown() override {
     form.reset();
     terminal.reset();
@@ -60,7 +53,7 @@ class Xb24DialogueTest : public ::testing::Test {
 
   void Start(bool direct, bool access_point_supported = true) {
     ui::timing::set_speedup(kSpeedup);
-    settings.WIFI_ModuleDirectHandling = direct ? 1 : 0;
+    settings = test::LineSettings(kPort, 19200, kAddress, direct);
     auto xb24 = std::make_unique<sim::Xb24Module>();
     xb24->set_access_point_supported(access_point_supported);
     module = xb24.get();

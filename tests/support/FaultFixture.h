@@ -22,6 +22,7 @@
 #include "serial/DeviceWatcher.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
@@ -64,13 +65,7 @@ class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::timing::set_speedup(kSpeedup);
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-    settings.WIFI_ModuleDirectHandling = 0;
+    settings = test::LineSettings(kPort, 19200, kAddress, false);
   }
   void TearDown() override {
     watcher.reset();

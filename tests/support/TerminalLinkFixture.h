@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "sim/TerminalSimulator.h"
+#include "support/LineSettings.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
@@ -34,13 +35,7 @@ class TerminalLinkTest : public ::testing::Test {
 
   void SetUp() override {
     ui::timing::set_speedup(10);
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 19200;
-    settings.USBPortsAutoDetection = 0;
-    settings.USBPortsOnly = 0;
-    settings.KR_210_30WIFI_Only = 0;
-    settings.TerminalNetAddress = kAddress;
-    settings.WIFI_ModuleDirectHandling = 0;
+    settings = test::LineSettings(kPort, 19200, kAddress, false);
   }
   void TearDown() override {
     form.reset();
