@@ -5,65 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "support/FaultFixture.h"
+#include "support/PlugStorm.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Plugs and unplugs from its own thread. After each cycle it waits, bounded, for the UI
-// thread to serve a posted task, so a handler stuck in a deadlock shows as a stall
-// instead of a hung test.
-class Storm {
- public:
-  static constexpr int kCycles = 50;
-
-  Storm(ui::Host& host, sim::TerminalSimulator& terminal)
-      : host_(host), terminal_(terminal), thread_([this] { Run(); }) {}
-  ~Storm() { thread_.join(); }
-
-  bool finished() const { return finished_.load(); }
-  bool stalled() const { return stalled_.load(); }
-
- private:
-  void Run() {
-    for (int cycle = 0; cycle < kCycles && !stalled_; ++cycle) {
-      terminal_.Unplug();
-      std::this_thread::sleep_for(10ms);
-      terminal_.Replug();
-      std::this_thread::sleep_for(10ms);
-      if (!Served()) stalled_ = true;
-    }
-    finished_ = true;
-  }
-
-  bool Served() {
-    auto served = std::make_shared<bool>(false);
-    host_.post([this, served] {
-      std::scoped_lock lock(mutex_);
-      *served = true;
-      cv_.notify_all();
-    });
-    std::unique_lock lock(mutex_);
-    return cv_.wait_for(lock, test::FaultTest::kPatience, [&] { return *served; });
-  }
-
-  ui::Host& host_;
-  sim::TerminalSimulator& terminal_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::atomic<bool> finished_{false};
-  std::atomic<bool> stalled_{false};
-  std::thread thread_;
-};
 
 struct StormCase {
   const char* name;
@@ -92,7 +43,7 @@ TEST_P(HotPlugStormTest, PortEndsOpenWithNothingLeftBehind) {
     ASSERT_TRUE(RunUntil([&] { return engine.ProgressTicks.load() != 0; }));
   }
   {
-    Storm storm(host, *terminal);
+    test::PlugStorm storm(host, *terminal, 10ms, test::FaultTest::kPatience);
     ASSERT_TRUE(RunUntil([&] { return storm.finished(); }));
     EXPECT_FALSE(storm.stalled());
   }

@@ -7,18 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "serial/DeviceWatcher.h"
 #include "serial/PortLists.h"
+#include "support/PlugStorm.h"
 #include "support/TerminalLinkFixture.h"
 #include "wifi/ModuleTypes.h"
 
@@ -263,54 +260,6 @@ INSTANTIATE_TEST_SUITE_P(
                               test::TerminalLinkTest::kPort + 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The storm runs on its own thread; after each plug cycle it waits for the UI thread to
-// serve a posted task, so a deadlock or a stalled loop shows as a missed task.
-class PlugStorm {
- public:
-  PlugStorm(ui::Host& host, sim::TerminalSimulator& terminal, ui::Button& poll_button)
-      : host_(host), terminal_(terminal), poll_button_(poll_button), thread_([this] { Run(); }) {}
-  ~PlugStorm() { thread_.join(); }
-
-  bool finished() const { return finished_.load(); }
-  bool stalled() const { return stalled_.load(); }
-
-  static constexpr int kCycles = 50;
-
- private:
-  void Run() {
-    for (int cycle = 0; cycle < kCycles && !stalled_; ++cycle) {
-      terminal_.Unplug();
-      std::this_thread::sleep_for(3ms);
-      terminal_.Replug();
-      // The operator keeps pressing the poll button through the first part of the storm.
-      if (cycle % 4 == 0 && cycle < kCycles - 10) host_.post([this] { poll_button_.click(); });
-      std::this_thread::sleep_for(3ms);
-      if (!Served()) stalled_ = true;
-    }
-    finished_ = true;
-  }
-
-  bool Served() {
-    auto served = std::make_shared<bool>(false);
-    host_.post([this, served] {
-      std::scoped_lock lock(mutex_);
-      *served = true;
-      served_cv_.notify_all();
-    });
-    std::unique_lock lock(mutex_);
-    return served_cv_.wait_for(lock, test::TerminalLinkTest::kPatience, [&] { return *served; });
-  }
-
-  ui::Host& host_;
-  sim::TerminalSimulator& terminal_;
-  ui::Button& poll_button_;
-  std::mutex mutex_;
-  std::condition_variable served_cv_;
-  std::atomic<bool> finished_{false};
-  std::atomic<bool> stalled_{false};
-  std::thread thread_;
-};
-
 TEST_F(PollControlTest, HotPlugStormLeavesTheProgramResponsiveAndThePortOpen) {
   StartTerminal();
   ASSERT_NO_FATAL_FAILURE(OpenForm());
@@ -324,7 +273,11 @@ TEST_F(PollControlTest, HotPlugStormLeavesTheProgramResponsiveAndThePortOpen) {
   ASSERT_NO_FATAL_FAILURE(StartPolling());
 
   {
-    PlugStorm storm(host, *terminal, form->controls.RequestAddress);
+    ui::Button& poll_button = form->controls.RequestAddress;
+    // The operator keeps pressing the poll button through the first part of the storm.
+    test::PlugStorm storm(host, *terminal, 3ms, test::TerminalLinkTest::kPatience, [&](int cycle) {
+      if (cycle % 4 == 0 && cycle < test::PlugStorm::kCycles - 10) host.post([&] { poll_button.click(); });
+    });
     ASSERT_TRUE(RunUntil([&] { return storm.finished(); }));
     EXPECT_FALSE(storm.stalled());
   }
