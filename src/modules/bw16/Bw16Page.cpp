@@ -214,34 +214,26 @@ void Bw16Page::ShowLists() {
 
 // --- enabling ---
 
-void Bw16Page::LockPage() {
+std::vector<ui::Control*> Bw16Page::Editors() {
   auto& c = controls;
-  for (ui::Control* editor : std::initializer_list<ui::Control*>{
-           &c.Ai_Thinker_BW16_MacAddress, &c.Ai_Thinker_BW16_STA_SSID,
-           &c.Ai_Thinker_BW16_STA_Addressing, &c.Ai_Thinker_BW16_STA_NetWorkAddress,
-           &c.Ai_Thinker_BW16_STA_NetWorkMask, &c.Ai_Thinker_BW16_STA_Gateway,
-           &c.Ai_Thinker_BW16_STA_SecurityKey, &c.Ai_Thinker_BW16_NetWorkType,
-           &c.Ai_Thinker_BW16_AP_SSID, &c.Ai_Thinker_BW16_AP_FreqChannel,
-           &c.Ai_Thinker_BW16_AP_Addressing, &c.Ai_Thinker_BW16_AP_NetWorkAddress,
-           &c.Ai_Thinker_BW16_AP_Encryption, &c.Ai_Thinker_BW16_AP_SecurityKey}) {
-    editor->set_enabled(false);
-  }
+  return {&c.Ai_Thinker_BW16_MacAddress,        &c.Ai_Thinker_BW16_STA_SSID,
+          &c.Ai_Thinker_BW16_STA_Addressing,    &c.Ai_Thinker_BW16_STA_NetWorkAddress,
+          &c.Ai_Thinker_BW16_STA_NetWorkMask,   &c.Ai_Thinker_BW16_STA_Gateway,
+          &c.Ai_Thinker_BW16_STA_SecurityKey,   &c.Ai_Thinker_BW16_NetWorkType,
+          &c.Ai_Thinker_BW16_AP_SSID,           &c.Ai_Thinker_BW16_AP_FreqChannel,
+          &c.Ai_Thinker_BW16_AP_Addressing,     &c.Ai_Thinker_BW16_AP_NetWorkAddress,
+          &c.Ai_Thinker_BW16_AP_Encryption,     &c.Ai_Thinker_BW16_AP_SecurityKey};
+}
+
+void Bw16Page::LockPage() {
+  for (ui::Control* editor : Editors()) editor->set_enabled(false);
 }
 
 void Bw16Page::UnlockPage() {
-  auto& c = controls;
-  for (ui::Control* editor : std::initializer_list<ui::Control*>{
-           &c.Ai_Thinker_BW16_MacAddress, &c.Ai_Thinker_BW16_STA_SSID,
-           &c.Ai_Thinker_BW16_STA_Addressing, &c.Ai_Thinker_BW16_STA_NetWorkAddress,
-           &c.Ai_Thinker_BW16_STA_NetWorkMask, &c.Ai_Thinker_BW16_STA_Gateway,
-           &c.Ai_Thinker_BW16_STA_SecurityKey, &c.Ai_Thinker_BW16_NetWorkType,
-           &c.Ai_Thinker_BW16_AP_SSID, &c.Ai_Thinker_BW16_AP_FreqChannel,
-           &c.Ai_Thinker_BW16_AP_Encryption, &c.Ai_Thinker_BW16_AP_SecurityKey}) {
-    editor->set_enabled(true);
-  }
+  for (ui::Control* editor : Editors()) editor->set_enabled(true);
   // Shown only: the module's access-point addressing is not written.
-  c.Ai_Thinker_BW16_AP_NetWorkAddress.set_enabled(false);
-  c.Ai_Thinker_BW16_AP_Addressing.set_enabled(false);
+  controls.Ai_Thinker_BW16_AP_NetWorkAddress.set_enabled(false);
+  controls.Ai_Thinker_BW16_AP_Addressing.set_enabled(false);
 }
 
 // --- the maker's network ---

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/bw16/Bw16Controls.h"
 #include "wifi/ModuleDriver.h"
@@ -36,6 +37,8 @@ class Bw16Page : public wifi::ModulePage {
   Bw16Controls controls;
 
  private:
+  // Every control the operator edits: disabled by LockPage, enabled by UnlockPage.
+  std::vector<ui::Control*> Editors();
   void ResetMarks();
   void ShowStation();
   void ShowChannelOfJoinedNetwork();
