@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/MainForm.h"
@@ -85,6 +86,9 @@ class FaultTest : public ::testing::Test {
     config.description.reset();
     config.direct = direct;
     config.address = kAddress;
+    // ThreadSanitizer starts a helper thread with the process's first thread; one thread
+    // started and joined here keeps it out of the simulator's count.
+    std::thread([] {}).join();
     const int before = ThreadCount();
     terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(module));
     simulator_threads = ThreadCount() - before;
