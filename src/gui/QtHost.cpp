@@ -7,13 +7,34 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
 #include "ui/Controls.h"
 
 namespace gui {
 
-QtHost::QtHost() : context_(std::make_unique<QObject>()) {
+namespace {
+
+// The object the wake-ups and the timers live on. A wake-up is queued by the method's
+// name, so the call event is made and read inside Qt alone: our code reads nothing the
+// posting thread wrote until it holds the queue's lock. (A queued lambda's captures are
+// read by our code first, through Qt's own locks, which ThreadSanitizer cannot see.)
+class HostContext : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit HostContext(std::function<void()> wake_up) : wake_up_(std::move(wake_up)) {}
+
+  Q_INVOKABLE void wakeUp() { wake_up_(); }
+
+ private:
+  const std::function<void()> wake_up_;
+};
+
+}  // namespace
+
+QtHost::QtHost() : context_(std::make_unique<HostContext>([this] { runPosted(); })) {
   ui::set_exception_reporter([this](const std::string& what) { reportException(what); });
 }
 
@@ -24,7 +45,9 @@ void QtHost::post(Task task) {
   posted_.push_back(std::move(task));
   if (wake_up_pending_) return;
   wake_up_pending_ = true;
-  QMetaObject::invokeMethod(context_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
+  [[maybe_unused]] const bool queued =
+      QMetaObject::invokeMethod(context_.get(), "wakeUp", Qt::QueuedConnection);
+  Q_ASSERT(queued);
 }
 
 void QtHost::runPosted() {
@@ -116,3 +139,5 @@ void QtHost::showException(const std::string& what) {
 }
 
 }  // namespace gui
+
+#include "QtHost.moc"
