@@ -18,10 +18,13 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZELPO_ASAN=ON
+# Line tables (-g1) are all a sanitizer report or a backtrace needs, and build a fifth
+# faster than full debug information.
+optimised=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+run_suite build "${optimised[@]}"
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DZELPO_ASAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELPO_TSAN=ON
+  run_suite build-tsan "${optimised[@]}" -DZELPO_TSAN=ON
 
 # A short run of every fuzzer (about a minute in all), then the replay of every kept input.
 scripts/fuzz.sh 15
