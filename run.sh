@@ -29,15 +29,9 @@ else
 fi
 
 log=$(mktemp)
-build/wifi-module-sim --module esp8266 --com "$port" \
-  --description "ZELPO-K USB to UART Bridge Controller" >"$log" &
-sim=$!
-trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -f "$log"' EXIT
-for _ in $(seq 100); do
-  grep -q ' -> ' "$log" && break
-  kill -0 "$sim" 2>/dev/null || { echo "run.sh: the simulator did not start" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q ' -> ' "$log" || { echo "run.sh: the simulator did not publish its port" >&2; exit 1; }
+sim=""
+trap 'if [ -n "$sim" ]; then kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; fi; rm -f "$log"' EXIT
+source scripts/start-simulator.sh
+start_simulator build "$port" "$log" || exit 1
 echo "Simulator: $(cat "$log")"
 build/zelpo-k-wifi-configurator

@@ -27,9 +27,8 @@
 #if __has_include(<QCoreApplication>)
 #define ZELPO_BENCH_QT 1
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
+#include "QtLoop.h"
 #include "gui/QtHost.h"
 #endif
 
@@ -73,14 +72,7 @@ class QtBenchHost : public BenchHost {
   }
   ui::Host& host() override { return *host_; }
   bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
-    const QDeadlineTimer deadline(timeout.count());
-    QTimer wake_up;  // so that a loop with nothing to do still looks at the clock
-    wake_up.start(100);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return bench::RunQtLoopUntil(done, timeout);
   }
 
  private:

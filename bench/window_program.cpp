@@ -120,12 +120,12 @@ int MeasureStart(const std::string& program, int runs) {
 
 #if __has_include(<QApplication>)
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <map>
 #include <memory>
 
+#include "QtLoop.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "gui/MainWindow.h"
@@ -154,18 +154,6 @@ double PeakResidentMb() {
     status.ignore(1 << 16, '\n');
   }
   return -1;
-}
-
-// Runs the event loop until `done` or the timeout.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const QDeadlineTimer deadline(timeout.count());
-  QTimer wake_up;  // so that a loop with nothing to do still looks at the clock
-  wake_up.start(100);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
 }
 
 // ZELPO_BENCH_PAINTS set: counts the paint events of each kind of widget during the run and
@@ -209,12 +197,12 @@ class Window {
   // The port opened, the poll button pressed, the terminal answered.
   bool StartPolling() {
     auto& c = form_->controls;
-    if (!RunUntil([&] { return c.ComPortTestUnAvailable.text() == "открыт"; }, 30s)) {
+    if (!bench::RunQtLoopUntil([&] { return c.ComPortTestUnAvailable.text() == "открыт"; }, 30s)) {
       std::fprintf(stderr, "the port did not open: %s\n", c.ComPortTestUnAvailable.text().c_str());
       return false;
     }
     c.RequestAddress.click();
-    if (!RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }, 30s)) {
+    if (!bench::RunQtLoopUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }, 30s)) {
       std::fprintf(stderr, "the terminal did not answer the poll\n");
       return false;
     }
@@ -232,7 +220,7 @@ class Window {
 int MeasureIdle(const std::string& settings, double seconds) {
   Window window(settings);
   if (!window.StartPolling()) return 1;
-  RunUntil([] { return false; }, 2s);  // let the start-up settle
+  bench::RunQtLoopUntil([] { return false; }, 2s);  // let the start-up settle
   std::optional<PaintCounter> paints;
   if (std::getenv("ZELPO_BENCH_PAINTS") != nullptr) qApp->installEventFilter(&paints.emplace());
   const double cpu = CpuSeconds();
@@ -260,7 +248,7 @@ int MeasureRead(const std::string& settings) {
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
   form.controls.ReadButton.click();
-  if (!RunUntil([&] { return form.engine.CurrentOperation.load() == 0; }, 60s)) {
+  if (!bench::RunQtLoopUntil([&] { return form.engine.CurrentOperation.load() == 0; }, 60s)) {
     std::fprintf(stderr, "the read did not finish\n");
     return 1;
   }

@@ -41,15 +41,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 port=100
 
-"$build/wifi-module-sim" --module esp8266 --com "$port" \
-  --description "ZELPO-K USB to UART Bridge Controller" >"$work/sim.log" 2>&1 &
-sim=$!
-for _ in $(seq 100); do
-  grep -q ' -> ' "$work/sim.log" && break
-  kill -0 "$sim" 2>/dev/null || { echo "bench.sh: the simulator did not start" >&2; exit 2; }
-  sleep 0.1
-done
-grep -q ' -> ' "$work/sim.log" || { echo "bench.sh: the simulator did not publish its port" >&2; exit 2; }
+source scripts/start-simulator.sh
+start_simulator "$build" "$port" "$work/sim.log" 2>"$work/sim.err" || {
+  echo "bench.sh: $(cat "$work/sim.err")" >&2
+  exit 2
+}
 
 mkdir "$work/program"
 cp "$build/zelpo-k-wifi-configurator" "$build/Zelpo_K_WIFI_Presets.cfg" "$work/program/"
