@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace cli::json {
 
@@ -41,8 +42,8 @@ Value Value::Object() {
 }
 
 Value& Value::Add(std::string key, Value value) {
-  object.emplace_back(std::move(key), std::move(value));
-  return object.back().second;
+  object.push_back(Member{std::move(key), std::move(value)});
+  return object.back().value;
 }
 
 const Value* Value::Find(std::string_view key) const {
@@ -106,9 +107,9 @@ void WriteValue(std::string& out, const Value& v) {
       out += '{';
       for (std::size_t i = 0; i < v.object.size(); ++i) {
         if (i != 0) out += ',';
-        WriteString(out, v.object[i].first);
+        WriteString(out, v.object[i].key);
         out += ':';
-        WriteValue(out, v.object[i].second);
+        WriteValue(out, v.object[i].value);
       }
       out += '}';
       break;

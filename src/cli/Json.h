@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace cli::json {
+
+struct Member;
 
 struct Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -19,7 +20,7 @@ struct Value {
   double number = 0;
   std::string string;
   std::vector<Value> array;
-  std::vector<std::pair<std::string, Value>> object;
+  std::vector<Member> object;  // a pair would need Value complete here
 
   static Value Bool(bool b);
   static Value Number(double n);
@@ -31,6 +32,11 @@ struct Value {
   Value& Add(std::string key, Value value);
   // Object: the member's value, or null when absent or not an object.
   const Value* Find(std::string_view key) const;
+};
+
+struct Member {
+  std::string key;
+  Value value;
 };
 
 // Compact text with "\n" at the end; UTF-8 passes through, control characters escaped.

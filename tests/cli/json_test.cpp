@@ -24,7 +24,7 @@ TEST(CliJson, WrittenTextReadsBackTheSame) {
   ASSERT_TRUE(back) << text;
   EXPECT_EQ(cli::json::Write(*back), text);
   ASSERT_EQ(back->object.size(), 5u);
-  EXPECT_EQ(back->object[0].first, "text");  // order kept
+  EXPECT_EQ(back->object[0].key, "text");  // order kept
   EXPECT_EQ(back->Find("text")->string, "Склад \"2\"\\\n\t\x01 end");
   EXPECT_EQ(back->Find("number")->number, -12.5);
   EXPECT_TRUE(back->Find("yes")->boolean);
