@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "monitor/SerialMonitor.h"
@@ -298,6 +299,12 @@ void WiFiThreadType::LogSent(std::string_view bytes) {
   monitor_.AppendMonitorText(bytes, monitor::kSentColour);
 }
 
+// The whole line or nothing: a line cut short would run into the next one at the module.
+bool WiFiThreadType::WriteLine(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint16_t>::max()) return false;
+  return port_.WriteBuffer(text.data(), static_cast<std::uint16_t>(text.size()));
+}
+
 bool WiFiThreadType::SendCommandLine(std::string_view text) {
   if (Stopping()) return false;
   const int type = engine_.ModuleType.load();
@@ -305,7 +312,7 @@ bool WiFiThreadType::SendCommandLine(std::string_view text) {
   Sleep(milliseconds(type == kXB24 ? 0 : type == kNINA_W ? kNinaPauseMs : kCommonPauseMs));
   if (WaitsBeforeSending(type)) AwaitingReply.store(1);
   LogSent(text);
-  if (!port_.WriteBuffer(text.data(), static_cast<std::uint8_t>(text.size()))) {
+  if (!WriteLine(text)) {
     AwaitingReply.store(0);
     AbortWait.store(0);
     return false;
@@ -340,7 +347,7 @@ bool WiFiThreadType::SendCommandLineTimed(std::string_view text, int delay_ms,
   // Awaited before the line goes out: a quick module's reply may arrive before the write
   // returns, and it must end this wait, not the next one.
   AwaitingReply.store(1);
-  if (!port_.WriteBuffer(text.data(), static_cast<std::uint8_t>(text.size()))) {
+  if (!WriteLine(text)) {
     AwaitingReply.store(0);
     return false;
   }

@@ -171,6 +171,7 @@ class WiFiThreadType {
   void Sleep(std::chrono::milliseconds nominal);
   void DefaultSleep(std::chrono::milliseconds nominal);
   void LogSent(std::string_view bytes);
+  bool WriteLine(std::string_view text);
   // Runs a UI action on the UI thread and waits for it (cancelled when stopping).
   void RunOnUi(std::function<void()> action);
   bool Stopping() const { return stop_.stop_requested(); }

@@ -344,6 +344,21 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"TimedWaitIgnoresExtra", wifi::kXB24, true, 100, true, true, {40, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SendLongLine, GoesOutWholeBeyondTheByteCount) {
+  // An SSID and a pass phrase near their limits, quoted, make a line past 255 bytes.
+  const std::string text = "AT+CWJAP_DEF=\"" + std::string(150, 's') + "\",\"" +
+                           std::string(150, 'p') + "\"\r\n";
+  for (const bool timed : {false, true}) {
+    WorkerRig rig;
+    rig.worker->SetSleepFunction([](milliseconds) {});
+    rig.engine.ModuleType.store(wifi::kESP8266);
+    const bool sent = timed ? rig.worker->SendCommandLineTimed(text, 100, false, false)
+                            : rig.worker->SendCommandLine(text);
+    EXPECT_TRUE(sent) << timed;
+    EXPECT_EQ(rig.line.writes(), std::vector<std::string>{text}) << timed;
+  }
+}
+
 struct FailedSendCase {
   const char* name;
   int module_type;
