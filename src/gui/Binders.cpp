@@ -23,6 +23,8 @@
 #include <optional>
 #include <utility>
 
+#include "gui/MaskCharacterStyle.h"
+
 namespace gui {
 
 QColor toQColor(ui::Colour colour) {
@@ -196,10 +198,21 @@ EditBinder::EditBinder(ui::Edit& edit, QLineEdit& widget)
 
 void EditBinder::refresh() {
   WidgetBinder::refresh();
-  line_.setEchoMode(edit_.password_char() != 0 ? QLineEdit::Password : QLineEdit::Normal);
+  showMask(edit_.password_char());
   // Only a real change: setText moves the caret, which would disturb the typing.
   const QString text = toQString(edit_.text());
   if (line_.text() != text) line_.setText(text);
+}
+
+void EditBinder::showMask(char32_t mask) {
+  if (mask != 0 && (mask_style_ == nullptr || mask_style_->mask() != mask)) {
+    auto* const previous = mask_style_;
+    mask_style_ = new MaskCharacterStyle(mask);
+    mask_style_->setParent(&line_);  // the field's style lives as long as the field
+    line_.setStyle(mask_style_);
+    delete previous;
+  }
+  line_.setEchoMode(mask != 0 ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void EditBinder::applyColour(ui::Colour colour) {

@@ -33,6 +33,8 @@ class QWidget;
 
 namespace gui {
 
+class MaskCharacterStyle;
+
 // 0x00BBGGRR as a Qt colour.
 QColor toQColor(ui::Colour colour);
 QString toQString(const std::string& utf8);
@@ -105,9 +107,11 @@ class EditBinder : public WidgetBinder {
 
  private:
   void refresh() override;
+  void showMask(char32_t mask);
   void applyColour(ui::Colour colour) override;
   ui::Edit& edit_;
   QLineEdit& line_;
+  MaskCharacterStyle* mask_style_ = nullptr;  // a child of the field
 };
 
 class ComboBoxBinder : public WidgetBinder {

@@ -211,9 +211,13 @@ TEST(EditBinder, ProgramChangesShowWithoutEvents) {
   EXPECT_EQ(rig.line->text(), QStringLiteral("159"));
   EXPECT_EQ(backgroundOf(*rig.line, QPalette::Base), QColor(0, 255, 0));
   EXPECT_EQ(rig.line->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(rig.line->displayText(), QStringLiteral("***"));  // not the style's bullets
   EXPECT_TRUE(rig.events.empty());
+  rig.edit.set_password_char(U'#');
+  EXPECT_EQ(rig.line->displayText(), QStringLiteral("###"));
   rig.edit.set_password_char(0);
   EXPECT_EQ(rig.line->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(rig.line->displayText(), QStringLiteral("159"));
 }
 
 TEST(EditBinder, FocusRequestedByTheModelMovesTheFocus) {
