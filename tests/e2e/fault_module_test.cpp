@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,12 +16,9 @@
 namespace {
 
 using Fault = sim::FaultyModule::Fault;
-using namespace std::chrono_literals;
 
 // The read's first line after detection: the dialogue begins here.
 constexpr const char* kDialogue = "AT+CWAUTOCONN=1\r\n";
-// Later than the whole 10 s collection that follows the read's first line.
-constexpr auto kLate = 12s;
 // What the program keeps of a dialogue's replies.
 constexpr std::uint32_t kReplyBufferLimit = 1998;
 
@@ -47,7 +43,7 @@ class ModuleFaultTest : public test::FaultTest, public ::testing::WithParamInter
 TEST_P(ModuleFaultTest, ReadEndsWithItsResultAndTheSaneModuleReadsAgain) {
   const ModuleFault& c = GetParam();
   auto owned = std::make_unique<sim::FaultyModule>(std::make_unique<sim::Esp8266Module>(), c.fault,
-                                                   c.from_line, ui::timing::scaled(kLate));
+                                                   c.from_line);
   sim::FaultyModule& module = *owned;
   StartTerminal(std::move(owned), /*direct=*/true);
   ASSERT_NO_FATAL_FAILURE(OpenForm());
@@ -55,8 +51,16 @@ TEST_P(ModuleFaultTest, ReadEndsWithItsResultAndTheSaneModuleReadsAgain) {
   const auto& controls = form->controls;
 
   ASSERT_NO_FATAL_FAILURE(PressRead());
+  if (c.fault == Fault::Late) {
+    // The held answers arrive once the collection has been judged.
+    ASSERT_TRUE(RunUntil([&] { return form->engine.WorkerState.load() == 25 || OperationOver(); }));
+    module.ReleaseLate();
+  }
   ASSERT_TRUE(RunOperationToEnd());
   EXPECT_TRUE(module.faulty()) << "the fault never struck";
+  if (c.fault == Fault::Late) {
+    EXPECT_TRUE(RunUntil([&] { return module.late_answers_sent(); })) << "nothing was held";
+  }
   EXPECT_LE(ReplyCount(), kReplyBufferLimit);
   // A failed read blanks the pages and the module label with them, but keeps telling the
   // operator when no module answered at all.

@@ -45,6 +45,7 @@ TEST_P(TerminalFaultTest, AtThePassThroughRequest) {
     EXPECT_EQ(c.WiFiMessage.text(), kRead);
     EXPECT_EQ(c.WiFiModuleType.text(), "ESP8266");
     EXPECT_TRUE(form->poll.PollActive) << "polling goes on after the operation";
+    ExpectNoSpin();  // whatever the terminal keeps sending with its replies
   } else {
     // The reply time-out clears the pending operation; it never starts, even when the
     // terminal did hand its line over behind a damaged acknowledgement.

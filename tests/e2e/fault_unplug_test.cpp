@@ -102,11 +102,12 @@ TEST_P(UnplugTest, EndsCleanAndAReadWorksAfterTheReplug) {
   ExpectWorkerIdle();
 }
 
-// Detection states are 0-19, the dialogue runs in 23 (the run hook enters it first
-// thing), the worker idles in 25 once judged.
+// The worker starts in 0 and stays there until an operation; detection states are 0-19,
+// the dialogue runs in 23 (the run hook enters it first thing), the worker idles in 25
+// once judged.
 INSTANTIATE_TEST_SUITE_P(
     Moments, UnplugTest,
-    ::testing::Values(UnplugCase{"DuringPolling", Moment::Polling, "", 0, 25},
+    ::testing::Values(UnplugCase{"DuringPolling", Moment::Polling, "", 0, 0},
                       UnplugCase{"DuringDetection", Moment::Detection, "ATE0\r\n", 1, 19},
                       UnplugCase{"DuringReadDialogue", Moment::ReadDialogue, "AT+GMR\r\n", 23, 23},
                       UnplugCase{"DuringWriteDialogue", Moment::WriteDialogue, "ATE1\r\n", 23, 23},

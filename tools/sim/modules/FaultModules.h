@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -56,20 +55,25 @@ class FaultyModule : public ModuleEmulator {
     Garbage,    // answers every line with random bytes
     HalfLines,  // sends only the first half (rounded up) of the lines of each answer
     Flood,      // follows each answer with more bytes than the program's reply buffer holds
-    Late,       // answers each line, but only after a delay
+    Late,       // answers each line, but holds the answers until released
   };
 
   // Floods are this long: more than the 2000 bytes the program keeps of a dialogue.
   static constexpr std::size_t kFloodBytes = 2600;
+  static constexpr std::chrono::milliseconds kHeldRecheck{10};
 
-  FaultyModule(std::unique_ptr<ModuleEmulator> sane, Fault fault, std::string trigger = {},
-               std::chrono::milliseconds delay = std::chrono::milliseconds(0))
-      : sane_(std::move(sane)), fault_(fault), trigger_(std::move(trigger)), delay_(delay),
+  FaultyModule(std::unique_ptr<ModuleEmulator> sane, Fault fault, std::string trigger = {})
+      : sane_(std::move(sane)), fault_(fault), trigger_(std::move(trigger)),
         faulty_(trigger_.empty()) {}
 
   // The trigger was heard (or there is none) and the module is not healed.
   bool faulty() const { return faulty_.load(); }
-  // Sane from now on; late answers still waiting are forgotten.
+  // Late answers held so far, and any later ones, go out at the module's next turn: the
+  // test, not the clock, says when the program has stopped waiting for them.
+  void ReleaseLate() { released_.store(true); }
+  // Some held answers went out after their release.
+  bool late_answers_sent() const { return late_sent_.load(); }
+  // Sane from now on; late answers still held are forgotten.
   void Heal() {
     healed_.store(true);
     faulty_.store(false);
@@ -85,7 +89,7 @@ class FaultyModule : public ModuleEmulator {
       case Fault::HalfLines: return FirstHalfOfLines(answer);
       case Fault::Flood: return answer + Flood();
       case Fault::Late:
-        if (!answer.empty()) late_.push_back({now + delay_, std::move(answer)});
+        late_ += answer;
         return {};
     }
     return answer;
@@ -97,25 +101,25 @@ class FaultyModule : public ModuleEmulator {
       late_.clear();
       return out;
     }
-    while (!late_.empty() && late_.front().due <= now) {
-      out += late_.front().bytes;
-      late_.pop_front();
+    if (released_.load() && !late_.empty()) {
+      out += late_;
+      late_.clear();
+      late_sent_.store(true);
     }
     return out;
   }
 
   Clock::time_point NextDue() const override {
     auto next = sane_->NextDue();
-    if (!late_.empty()) next = std::min(next, late_.front().due);
+    // Held answers are looked at again shortly, so that a release is seen.
+    if (!late_.empty()) {
+      next = std::min(next, Clock::now() + (released_.load() ? Clock::duration::zero()
+                                                            : Clock::duration(kHeldRecheck)));
+    }
     return next;
   }
 
  private:
-  struct Pending {
-    Clock::time_point due;
-    std::string bytes;
-  };
-
   // Looks for the trigger across the chunks the line was cut into.
   bool Heard(std::string_view bytes) {
     heard_.append(bytes);
@@ -145,12 +149,13 @@ class FaultyModule : public ModuleEmulator {
   std::unique_ptr<ModuleEmulator> sane_;
   const Fault fault_;
   const std::string trigger_;
-  const std::chrono::milliseconds delay_;
   std::atomic<bool> faulty_;
   std::atomic<bool> healed_{false};
+  std::atomic<bool> released_{false};
+  std::atomic<bool> late_sent_{false};
   std::string heard_;
   GarbageModule garbage_;
-  std::deque<Pending> late_;
+  std::string late_;
 };
 
 }  // namespace sim
