@@ -126,7 +126,8 @@ phrase as asterisks).
                             [--set Control=value ...]
 
 Reads first, as the window requires, then sets the page's controls, presses
-"Записать" and prints the status line and the fields the page refused (red).
+"Записать" and prints the status line and the fields the page marked red
+("Marked red: Control": filled with its default, or refused).
   --set Control=value   a control of the page by its name; a list takes its item's
                         text or index. Repeatable; applied in order.
   --profile FILE        apply a profile saved by "read --save" (same family only);
@@ -140,7 +141,8 @@ before anything is written.
       return std::string(R"(Usage: zelpo-k-wifi-cli reset --yes [line options]
 
 Resets the module's Wi-Fi parameters. --yes answers the window's question
-"ВЫ УВЕРЕНЫ?"; without it nothing is done.
+"ВЫ УВЕРЕНЫ?"; without it nothing is done. Through a terminal the module is
+read first, as the window offers the reset only after a read.
 
 )") + kLineOptions + "\n" + kExitCodes;
   }

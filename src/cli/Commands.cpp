@@ -115,8 +115,11 @@ std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, cons
 }
 
 // The page's own check of the values set, before anything is sent: a value it would
-// refuse at the write (a character the module's line cannot carry...) turns red now.
+// refuse at the write (a character the module's line cannot carry...) keeps its text and
+// turns red, where one it replaces by its default takes the default's. The page is put
+// back afterwards, so that the write collects and marks the fields as the window's does.
 std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vector<std::string>& names) {
+  const FieldsSnapshot as_set(page);
   for (const PageField& field : PageFields(page)) {
     if (std::find(names.begin(), names.end(), field.name) != names.end() &&
         field.control->colour() == ui::colour::Red) {
@@ -124,10 +127,15 @@ std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vect
     }
   }
   page.CollectPage();
+  std::optional<std::string> refused;
   for (const std::string& red : RedFields(page)) {
-    if (std::find(names.begin(), names.end(), red) != names.end()) return red;
+    if (std::find(names.begin(), names.end(), red) != names.end() && as_set.ValueKept(red)) {
+      refused = red;
+      break;
+    }
   }
-  return std::nullopt;
+  as_set.Restore();
+  return refused;
 }
 
 int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
@@ -163,16 +171,25 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
   if (const auto refused = RefusedByPage(*page, *names)) {
     return Fail(err, kExitUsage, "the page refuses the value of " + *refused + "; nothing was written");
   }
-  std::vector<std::string> red;
-  const Session::End end = session.Operate(form.controls.WriteButton, [&] { red = RedFields(*page); });
+  std::vector<std::string> marked_red;
+  const Session::End end = session.Operate(form.controls.WriteButton, [&] { marked_red = RedFields(*page); });
   if (const int code = Ended(err, session, end, "the write")) return code;
   const Shown shown = Observe(form);
-  PrintStatus(out, shown, red);
+  PrintStatus(out, shown, marked_red);
   return shown.failed ? kExitOperationFailed : kExitOk;
 }
 
 int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream& err) {
   if (const int code = Prepare(session, port, err)) return code;
+  // Through a terminal the window offers the reset only after a good read.
+  if (!session.form().controls.ReSetWiFiButton.enabled()) {
+    std::optional<Shown> read;
+    if (const int code = ReadAndShow(session, err, read)) {
+      if (!read) return code;
+      PrintStatus(out, *read, {});
+      return Fail(err, code, "the read before the reset failed");
+    }
+  }
   session.host().queue_answer(true);  // --yes answers "ВЫ УВЕРЕНЫ?"
   if (const int code = Ended(err, session, session.Operate(session.form().controls.ReSetWiFiButton), "the reset")) {
     return code;

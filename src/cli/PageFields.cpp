@@ -73,6 +73,23 @@ std::string SetEdit(ui::Edit& edit, std::string_view value) {
   return {};
 }
 
+// An edit's text, a list's selected index, a check box's state.
+std::string ValueOf(const ui::Control& control) {
+  if (const auto* list = dynamic_cast<const ui::ComboBox*>(&control)) return std::to_string(list->selected());
+  if (const auto* box = dynamic_cast<const ui::CheckBox*>(&control)) return box->checked() ? "1" : "0";
+  return control.text();
+}
+
+void PutValue(ui::Control& control, const std::string& value) {
+  if (auto* list = dynamic_cast<ui::ComboBox*>(&control)) {
+    list->set_selected(std::stoi(value));
+  } else if (auto* box = dynamic_cast<ui::CheckBox*>(&control)) {
+    box->set_checked(value == "1");
+  } else {
+    control.set_text(value);
+  }
+}
+
 std::string SetCheck(ui::CheckBox& box, std::string_view value) {
   const auto wanted = Truth(value);
   if (!wanted) return box.name() + " takes 1 or 0, not " + Quoted(value);
@@ -130,6 +147,24 @@ std::vector<std::string> RedFields(wifi::ModulePage& page) {
     if (control->colour() == ui::colour::Red) red.push_back(control->name());
   }
   return red;
+}
+
+FieldsSnapshot::FieldsSnapshot(wifi::ModulePage& page) {
+  for (ui::Control* control : LaidOut(page)) saved_.push_back({control, ValueOf(*control), control->colour()});
+}
+
+bool FieldsSnapshot::ValueKept(std::string_view name) const {
+  for (const Saved& field : saved_) {
+    if (field.control->name() == name) return ValueOf(*field.control) == field.value;
+  }
+  return false;
+}
+
+void FieldsSnapshot::Restore() const {
+  for (const Saved& field : saved_) {
+    PutValue(*field.control, field.value);
+    field.control->set_colour(field.colour);
+  }
 }
 
 }  // namespace cli

@@ -33,4 +33,22 @@ std::string SetField(wifi::ModulePage& page, std::string_view family, std::strin
 // Names of the page's fields shown in red.
 std::vector<std::string> RedFields(wifi::ModulePage& page);
 
+// The values and colours of the page's fields at one moment, to compare with later and to
+// put back (as the program sets them: no operator events).
+class FieldsSnapshot {
+ public:
+  explicit FieldsSnapshot(wifi::ModulePage& page);
+  // The named field holds the value it held then.
+  bool ValueKept(std::string_view name) const;
+  void Restore() const;
+
+ private:
+  struct Saved {
+    ui::Control* control;
+    std::string value;
+    ui::Colour colour;
+  };
+  std::vector<Saved> saved_;
+};
+
 }  // namespace cli

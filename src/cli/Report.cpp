@@ -55,10 +55,10 @@ void PrintRead(std::ostream& out, const Shown& shown, bool json) {
   for (const PageField& field : shown.fields) out << field.name << ": " << field.shown << '\n';
 }
 
-void PrintStatus(std::ostream& out, const Shown& shown, const std::vector<std::string>& refused) {
+void PrintStatus(std::ostream& out, const Shown& shown, const std::vector<std::string>& marked_red) {
   out << "WiFiModuleType: " << shown.module << '\n';
   out << "WiFiMessage: " << shown.status << '\n';
-  for (const std::string& name : refused) out << "Refused: " << name << '\n';
+  for (const std::string& name : marked_red) out << "Marked red: " << name << '\n';
 }
 
 void PrintPorts(std::ostream& out, const serial::PortListsState& lists, bool json) {

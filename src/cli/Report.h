@@ -28,8 +28,9 @@ Shown Observe(app::MainForm& form);
 
 // "Name: value" lines, or one JSON object.
 void PrintRead(std::ostream& out, const Shown& shown, bool json);
-// The status line and the fields the page refused (red).
-void PrintStatus(std::ostream& out, const Shown& shown, const std::vector<std::string>& refused);
+// The status line, then the fields the page marked red ("Marked red: Name"): values it
+// replaced by their defaults, or refused.
+void PrintStatus(std::ostream& out, const Shown& shown, const std::vector<std::string>& marked_red);
 // The two port lists joined by COM number.
 void PrintPorts(std::ostream& out, const serial::PortListsState& lists, bool json);
 

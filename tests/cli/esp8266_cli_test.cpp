@@ -167,6 +167,21 @@ TEST_P(Esp8266Cli, ProfileOfOneModuleReproducesItsPageOnAnother) {
   EXPECT_EQ(FieldLines(second.out), FieldLines(first.out));
 }
 
+// Through a terminal the reset is offered only after a read, which the command does first.
+TEST_P(Esp8266Cli, MakersNetworkThenResetToTheFactory) {
+  StartModule(InService());
+  const Result maker = Cli({"write", "--maker-network"});
+  ASSERT_EQ(maker.code, 0) << maker.err << maker.out;
+  Config stored = module->stored();
+  EXPECT_EQ(stored.join_ssid, "zelpo-k");
+  EXPECT_EQ(stored.join_pass_phrase, "velotrandem4k");  // from the presets file beside the program
+
+  const Result reset = Cli({"reset", "--yes"});
+  ASSERT_EQ(reset.code, 0) << reset.err;
+  EXPECT_EQ(reset.out, "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi сброшены\n");
+  EXPECT_EQ(module->stored(), sim::Esp8266Module::FactoryConfig());
+}
+
 INSTANTIATE_TEST_SUITE_P(Line, Esp8266Cli, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Direct" : "ThroughTerminal"; });
 
@@ -202,8 +217,7 @@ TEST_P(Esp8266CliRefusal, RefusedInputWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliRefusal, ::testing::Values(true),
                          [](const auto&) { return "Direct"; });
 
-// The commands around a read and a write: the port list, the bridge found by itself, the
-// maker's network and the reset.
+// The port list, and the bridge found by itself.
 class Esp8266CliCommands : public Esp8266Cli {};
 
 TEST_P(Esp8266CliCommands, PortsListTheBridgeAndAutoFindsIt) {
@@ -231,18 +245,35 @@ TEST_P(Esp8266CliCommands, PortsListTheBridgeAndAutoFindsIt) {
   EXPECT_TRUE(read.out.starts_with("WiFiModuleType: ESP8266\n")) << read.out;
 }
 
-TEST_P(Esp8266CliCommands, MakersNetworkThenResetToTheFactory) {
+// A tty named by its path; the monitor shows both directions with the pass phrases masked;
+// --with-secrets keeps them in a profile only its owner may read; and a profile that
+// cannot be saved leaves nothing behind.
+TEST_P(Esp8266CliCommands, TtyPathMonitorSecretsAndAFailedSave) {
+  namespace fs = std::filesystem;
   StartModule(InService());
-  const Result maker = Cli({"write", "--maker-network"});
-  ASSERT_EQ(maker.code, 0) << maker.err << maker.out;
-  Config stored = module->stored();
-  EXPECT_EQ(stored.join_ssid, "zelpo-k");
-  EXPECT_EQ(stored.join_pass_phrase, "velotrandem4k");  // from the presets file beside the program
+  const Result read = Cli({"read", "--monitor", "--save", Profile(), "--with-secrets"}, terminal->device());
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_NE(read.err.find("> AT+CWSAP_DEF?\\r\\n\n"), std::string::npos) << read.err;
+  EXPECT_NE(read.err.find("< +CWSAP_DEF:\"KR-210\",\"************\","), std::string::npos) << read.err;
+  EXPECT_EQ(read.err.find("terminal-key"), std::string::npos) << read.err;
+  std::ifstream in(Profile());
+  const auto profile = cli::json::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(profile);
+  // Kept, as the page holds them: a read leaves the pass-phrase edits as they were.
+  ASSERT_NE(profile->Find("fields")->Find("ESP8266_AP_SecurityKey"), nullptr);
+  EXPECT_NE(profile->Find("fields")->Find("ESP8266_STA_SecurityKey"), nullptr);
+  EXPECT_EQ(fs::status(Profile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
-  const Result reset = Cli({"reset", "--yes"});
-  ASSERT_EQ(reset.code, 0) << reset.err;
-  EXPECT_EQ(reset.out, "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi сброшены\n");
-  EXPECT_EQ(module->stored(), sim::Esp8266Module::FactoryConfig());
+  const std::string directory = runtime_dir.path() + "/profiles";
+  fs::create_directory(directory);
+  const Result unsaved = Cli({"read", "--save", directory});
+  EXPECT_EQ(unsaved.code, 1);
+  EXPECT_NE(unsaved.err.find("profile not saved: " + directory + ": renaming failed"), std::string::npos)
+      << unsaved.err;
+  EXPECT_TRUE(fs::is_empty(directory));
+  for (const auto& entry : fs::directory_iterator(runtime_dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("profiles.")) << entry.path() << " left behind";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliCommands, ::testing::Values(true),

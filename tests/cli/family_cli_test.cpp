@@ -156,4 +156,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Ai_Thinker_BW16_STA_SecurityKey=shop-key-1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A field left empty that the page fills with its default is written with it, and named
+// as the window marks it, where a value the page refuses stops the write.
+class DefaultedFieldCli : public FamilyCli {};
+
+TEST_P(DefaultedFieldCli, IsWrittenWithItsDefaultAndNamed) {
+  StartFactoryModule();
+  const Result write = Write({"Ai_Thinker_BW16_NetWorkType=Station", "Ai_Thinker_BW16_STA_SSID=",
+                              "Ai_Thinker_BW16_STA_SecurityKey=shop-key-1"});
+  ASSERT_EQ(write.code, 0) << write.err << write.out;
+  EXPECT_NE(write.out.find("WiFiMessage: Параметры Wi-Fi записаны\n"), std::string::npos) << write.out;
+  EXPECT_NE(write.out.find("Marked red: Ai_Thinker_BW16_STA_SSID\n"), std::string::npos) << write.out;
+
+  const Result read = Cli({"read"});
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_TRUE(InOrder(FieldLines(read.out), {"Ai_Thinker_BW16_STA_SSID: my_wi-fi"})) << read.out;
+
+  const Result refused = Write({"Ai_Thinker_BW16_STA_SSID=Shop\r1"});
+  EXPECT_EQ(refused.code, 2) << refused.err << refused.out;
+  EXPECT_NE(refused.err.find("the page refuses the value of Ai_Thinker_BW16_STA_SSID"), std::string::npos)
+      << refused.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct, DefaultedFieldCli,
+                         ::testing::Values(FamilyCase{"BW16", "bw16", "BW16 Ai-Thinker", 4, {}, {}, {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
