@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendLongLine, GoesOutWholeBeyondTheByteCount) {
-  // An SSID and a pass phrase near their limits, quoted, make a line past 255 bytes.
+  // A long SSID and pass phrase, quoted, make a line past 255 bytes.
   const std::string text = "AT+CWJAP_DEF=\"" + std::string(150, 's') + "\",\"" +
                            std::string(150, 'p') + "\"\r\n";
   for (const bool timed : {false, true}) {

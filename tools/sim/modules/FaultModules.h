@@ -60,7 +60,6 @@ class FaultyModule : public ModuleEmulator {
 
   // Floods are this long: more than the 2000 bytes the program keeps of a dialogue.
   static constexpr std::size_t kFloodBytes = 2600;
-  static constexpr std::chrono::milliseconds kHeldRecheck{10};
 
   FaultyModule(std::unique_ptr<ModuleEmulator> sane, Fault fault, std::string trigger = {})
       : sane_(std::move(sane)), fault_(fault), trigger_(std::move(trigger)),
@@ -120,6 +119,9 @@ class FaultyModule : public ModuleEmulator {
   }
 
  private:
+  // How often held answers are looked at while no release has come.
+  static constexpr std::chrono::milliseconds kHeldRecheck{10};
+
   // Looks for the trigger across the chunks the line was cut into.
   bool Heard(std::string_view bytes) {
     heard_.append(bytes);
