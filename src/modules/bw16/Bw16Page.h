@@ -24,15 +24,8 @@ class Bw16Page : public wifi::ModulePage {
  public:
   Bw16Page(app::MainForm& form, Bw16Driver& driver);
 
-  void InitPage() override;
-  void ClearPage() override;
-  void ShowPage() override;
-  void LockPage() override;
-  void UnlockPage() override;
-  void PresetPage() override;
-  void CollectPage() override;
-
-  ui::PageLayout Layout() override;  // Bw16PageLayout.cpp
+  // Layout() is in Bw16PageLayout.cpp.
+#include "modules/PageHooks.inc"
 
   Bw16Controls controls;
 
