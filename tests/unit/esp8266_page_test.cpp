@@ -175,6 +175,13 @@ void Apply(Esp8266Page& p, const PageState& s) {
   p.ESP8266_AP_NetWorkAddress.set_text(s.soft_ap_address);
 }
 
+// The page in the given state, collected; only the collection's beeps count.
+void Collect(Window& w, const PageState& s) {
+  Apply(*w.page, s);
+  w.host.reset_beeps();
+  w.page->CollectPage();
+}
+
 std::vector<std::string> Lines(std::initializer_list<std::string> middle) {
   std::vector<std::string> lines{"ATE1\r\n", "AT+CWQAP\r\n"};
   for (const std::string& line : middle) lines.push_back(line + "\r\n");
@@ -234,9 +241,7 @@ TEST(Esp8266CollectPage, PageStatesGiveTheirLines) {
   };
   for (const auto& tc : cases) {
     Window w;
-    Apply(*w.page, tc.state);
-    w.host.reset_beeps();
-    w.page->CollectPage();
+    Collect(w, tc.state);
     EXPECT_EQ(w.driver->WriteLines(), tc.lines) << tc.what;
     EXPECT_EQ(w.host.beeps(), 0) << tc.what;
   }
@@ -284,9 +289,7 @@ TEST(Esp8266CollectPage, AFieldALineCannotCarryIsRefusedAndTheRestIsSent) {
   };
   for (const auto& tc : cases) {
     Window w;
-    Apply(*w.page, tc.state);
-    w.host.reset_beeps();
-    w.page->CollectPage();
+    Collect(w, tc.state);
     EXPECT_EQ(w.driver->WriteLines(), tc.lines) << tc.what;
     EXPECT_EQ((w.page->*tc.refused).colour(), ui::colour::Red) << tc.what;
     EXPECT_EQ(w.host.beeps(), 1) << tc.what;
