@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "FakePortSource.h"
@@ -15,6 +17,13 @@
 #include "wifi/ModuleTypes.h"
 
 namespace testing_support {
+
+// Presets with only the maker's network pass phrase (none: the preset file lacks it).
+inline app::Presets MakerPresets(std::optional<std::string> pass_phrase) {
+  app::Presets presets;
+  presets.MakerNetworkPassPhrase = std::move(pass_phrase);
+  return presets;
+}
 
 template <typename Page, typename Driver>
 struct FamilyPageRig {

@@ -19,12 +19,7 @@
 namespace {
 
 using namespace modules::spwf;
-
-app::Presets MakerPresets(std::optional<std::string> pass_phrase) {
-  app::Presets presets;
-  presets.MakerNetworkPassPhrase = std::move(pass_phrase);
-  return presets;
-}
+using testing_support::MakerPresets;
 
 struct PageRig : testing_support::FamilyPageRig<SpwfPage, SpwfDriver> {
   explicit PageRig(std::optional<std::string> pass_phrase = "maker-phrase")

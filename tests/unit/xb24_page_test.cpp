@@ -21,12 +21,7 @@
 namespace {
 
 using namespace modules::xb24;
-
-app::Presets MakerPresets(std::optional<std::string> pass_phrase) {
-  app::Presets presets;
-  presets.MakerNetworkPassPhrase = std::move(pass_phrase);
-  return presets;
-}
+using testing_support::MakerPresets;
 
 app::TProgramSettings DirectHandling() {
   app::TProgramSettings settings;
