@@ -26,14 +26,7 @@ class QtHost : public ui::Host {
   QtHost(const QtHost&) = delete;
   QtHost& operator=(const QtHost&) = delete;
 
-  void post(Task task) override;
-  bool on_ui_thread() const override;
-  void process_events() override;
-  TimerId start_timer(std::chrono::milliseconds interval, Task tick) override;
-  void stop_timer(TimerId id) override;
-  void beep() override;
-  bool ask_yes_no(const std::string& text, const std::string& caption) override;
-  void quit() override;
+#include "ui/HostHooks.inc"
 
   // Runs the event loop until quit(). Once quit() has been asked for it returns at once,
   // even when a process_events() before the loop took the request.

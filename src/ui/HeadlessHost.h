@@ -23,14 +23,7 @@ class HeadlessHost : public Host {
   // The constructing thread is the UI thread.
   HeadlessHost();
 
-  void post(Task task) override;
-  bool on_ui_thread() const override;
-  void process_events() override;
-  TimerId start_timer(std::chrono::milliseconds interval, Task tick) override;
-  void stop_timer(TimerId id) override;
-  void beep() override;
-  bool ask_yes_no(const std::string& text, const std::string& caption) override;
-  void quit() override;
+#include "ui/HostHooks.inc"
 
   // Runs the loop until quit() is called.
   void exec();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePortSource.h"
+#include "FamilyPageRig.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "modules/bw16/Bw16Driver.h"
@@ -24,9 +24,7 @@
 namespace {
 
 using modules::bw16::Bw16Controls;
-using testing_support::FakePortSource;
 
-constexpr std::int32_t kNoSuchPort = 200;  // outside the port map: no device is touched
 constexpr const char* kMakerPassPhrase = "maker-pass-1";
 constexpr const char* kDefaultPassPhrase = "default-pass-2";
 
@@ -39,13 +37,10 @@ app::Presets FullPresets() {
 
 // The window model up to (not including) its first show: the worker stays suspended, so
 // the test thread runs the driver's dialogue itself.
-struct PageRig {
-  explicit PageRig(app::Presets presets = FullPresets()) {
-    settings.ComPortNumber = kNoSuchPort;
-    form = std::make_unique<app::MainForm>(host, settings, std::make_unique<FakePortSource>(ports),
-                                           std::move(presets));
-    page = dynamic_cast<modules::bw16::Bw16Page*>(form->drivers.Page(wifi::kBW16));
-    driver = dynamic_cast<modules::bw16::Bw16Driver*>(form->drivers.Driver(wifi::kBW16));
+struct PageRig
+    : testing_support::FamilyPageRig<modules::bw16::Bw16Page, modules::bw16::Bw16Driver> {
+  explicit PageRig(app::Presets presets = FullPresets())
+      : FamilyPageRig(wifi::kBW16, std::move(presets)) {
     form->worker().SetSleepFunction([this](std::chrono::milliseconds nominal) {
       std::scoped_lock lock(mutex);
       if (nominal.count() != 0) pauses.push_back(static_cast<int>(nominal.count()));
@@ -87,12 +82,6 @@ struct PageRig {
     return red;
   }
 
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::shared_ptr<FakePortSource::Data> ports = std::make_shared<FakePortSource::Data>();
-  std::unique_ptr<app::MainForm> form;
-  modules::bw16::Bw16Page* page = nullptr;
-  modules::bw16::Bw16Driver* driver = nullptr;
   std::mutex mutex;
   std::vector<int> pauses;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePortSource.h"
+#include "FamilyPageRig.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "modules/esp8266/Esp8266Page.h"
@@ -21,7 +21,6 @@
 namespace {
 
 using namespace modules::esp8266;
-using testing_support::FakePortSource;
 
 app::Presets ShippedPresets() {
   app::Presets p;
@@ -30,21 +29,9 @@ app::Presets ShippedPresets() {
   return p;
 }
 
-struct Window {
-  explicit Window(app::Presets presets = ShippedPresets()) {
-    settings.ComPortNumber = 200;  // outside the port map
-    form = std::make_unique<app::MainForm>(host, settings, std::make_unique<FakePortSource>(ports),
-                                           std::move(presets));
-    page = dynamic_cast<Esp8266Page*>(form->drivers.Page(wifi::kESP8266));
-    driver = dynamic_cast<Esp8266Driver*>(form->drivers.Driver(wifi::kESP8266));
-  }
-
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::shared_ptr<FakePortSource::Data> ports = std::make_shared<FakePortSource::Data>();
-  std::unique_ptr<app::MainForm> form;
-  Esp8266Page* page = nullptr;
-  Esp8266Driver* driver = nullptr;
+struct Window : testing_support::FamilyPageRig<Esp8266Page, Esp8266Driver> {
+  explicit Window(app::Presets presets = ShippedPresets())
+      : FamilyPageRig(wifi::kESP8266, std::move(presets)) {}
 };
 
 TEST(Esp8266Page, IsRegisteredAndFillsItsListsWithTheEmptyItemFirst) {
@@ -188,6 +175,13 @@ void Apply(Esp8266Page& p, const PageState& s) {
   p.ESP8266_AP_NetWorkAddress.set_text(s.soft_ap_address);
 }
 
+// The page in the given state, collected; only the collection's beeps count.
+void Collect(Window& w, const PageState& s) {
+  Apply(*w.page, s);
+  w.host.reset_beeps();
+  w.page->CollectPage();
+}
+
 std::vector<std::string> Lines(std::initializer_list<std::string> middle) {
   std::vector<std::string> lines{"ATE1\r\n", "AT+CWQAP\r\n"};
   for (const std::string& line : middle) lines.push_back(line + "\r\n");
@@ -247,9 +241,7 @@ TEST(Esp8266CollectPage, PageStatesGiveTheirLines) {
   };
   for (const auto& tc : cases) {
     Window w;
-    Apply(*w.page, tc.state);
-    w.host.reset_beeps();
-    w.page->CollectPage();
+    Collect(w, tc.state);
     EXPECT_EQ(w.driver->WriteLines(), tc.lines) << tc.what;
     EXPECT_EQ(w.host.beeps(), 0) << tc.what;
   }
@@ -297,9 +289,7 @@ TEST(Esp8266CollectPage, AFieldALineCannotCarryIsRefusedAndTheRestIsSent) {
   };
   for (const auto& tc : cases) {
     Window w;
-    Apply(*w.page, tc.state);
-    w.host.reset_beeps();
-    w.page->CollectPage();
+    Collect(w, tc.state);
     EXPECT_EQ(w.driver->WriteLines(), tc.lines) << tc.what;
     EXPECT_EQ((w.page->*tc.refused).colour(), ui::colour::Red) << tc.what;
     EXPECT_EQ(w.host.beeps(), 1) << tc.what;

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "FakePortSource.h"
+#include "FamilyPageRig.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "modules/ninaw/NinaWPage.h"
@@ -21,18 +21,9 @@ using modules::ninaw::NinaWDriver;
 using modules::ninaw::NinaWPage;
 using modules::ninaw::WriteLine;
 
-struct Page {
-  explicit Page(app::Presets presets = {"maker-pass-1", {}, {}}) {
-    settings.ComPortNumber = 200;  // outside the port map: no device is touched
-    form = std::make_unique<app::MainForm>(
-        host, settings,
-        std::make_unique<testing_support::FakePortSource>(
-            std::make_shared<testing_support::FakePortSource::Data>()),
-        std::move(presets));
-    page = dynamic_cast<NinaWPage*>(form->drivers.Page(wifi::kNINA_W));
-    driver = dynamic_cast<NinaWDriver*>(form->drivers.Driver(wifi::kNINA_W));
-    host.reset_beeps();
-  }
+struct Page : testing_support::FamilyPageRig<NinaWPage, NinaWDriver> {
+  explicit Page(app::Presets presets = {"maker-pass-1", {}, {}})
+      : FamilyPageRig(wifi::kNINA_W, std::move(presets)) {}
 
   // The lines a write would send, without their line ends, by write row.
   std::map<std::size_t, std::string> Sent() const {
@@ -64,12 +55,6 @@ struct Page {
     p.NINA_W_Station_NetWorkMask.set_text("255.255.0.0");
     p.NINA_W_Station_Gateway.set_text("10.1.0.1");
   }
-
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<app::MainForm> form;
-  NinaWPage* page = nullptr;
-  NinaWDriver* driver = nullptr;
 };
 
 TEST(NinaWCollectPage, AValidPageSendsEveryRowButTheStaleServer) {

@@ -131,13 +131,21 @@ TEST_P(PortDiscoveryTest, FillsTheNumberBoxAndOpensTheWantedPort) {
 INSTANTIATE_TEST_SUITE_P(Cases, PortDiscoveryTest, ::testing::ValuesIn(ListCases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(PortDiscovery, UsbListNumbersComeFromTheWholeFriendlyName) {
+// The terminal's own mode with USB auto-detection; each test fills the bridges' list.
+class PortDiscovery : public ::testing::Test {
+ protected:
+  PortDiscovery() {
+    settings.WIFI_ModuleDirectHandling = 0;
+    settings.USBPortsAutoDetection = 1;
+  }
+
   test::ScopedRuntimeDir runtime_dir;
   ui::HeadlessHost host;
   app::TProgramSettings settings;
-  settings.WIFI_ModuleDirectHandling = 0;
-  settings.USBPortsAutoDetection = 1;
-  auto data = std::make_shared<DeviceData>();
+  std::shared_ptr<DeviceData> data = std::make_shared<DeviceData>();
+};
+
+TEST_F(PortDiscovery, UsbListNumbersComeFromTheWholeFriendlyName) {
   data->usb = {std::string(kCp210x) + " (COM7)", std::string(kCp210x) + " (COM5)",
                std::string(kMaker) + " (COM9)"};
   PublishedPty line(9);
@@ -151,13 +159,7 @@ TEST(PortDiscovery, UsbListNumbersComeFromTheWholeFriendlyName) {
   EXPECT_EQ(list[1].friendly_name, std::string(kCp210x) + " (COM5)");
 }
 
-TEST(PortDiscovery, DeviceChangesFollowTheBridgesWithAutoDetection) {
-  test::ScopedRuntimeDir runtime_dir;
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  settings.WIFI_ModuleDirectHandling = 0;
-  settings.USBPortsAutoDetection = 1;
-  auto data = std::make_shared<DeviceData>();
+TEST_F(PortDiscovery, DeviceChangesFollowTheBridgesWithAutoDetection) {
   data->usb = {std::string(kMaker) + " (COM9)"};
   auto line9 = std::make_unique<PublishedPty>(9);
   app::MainForm form(host, settings, std::make_unique<FakePortSource>(data));

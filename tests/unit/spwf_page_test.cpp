@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePortSource.h"
+#include "FamilyPageRig.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "modules/spwf/SpwfDriver.h"
@@ -19,19 +19,11 @@
 namespace {
 
 using namespace modules::spwf;
-using testing_support::FakePortSource;
+using testing_support::MakerPresets;
 
-struct PageRig {
-  explicit PageRig(std::optional<std::string> pass_phrase = "maker-phrase") {
-    settings.ComPortNumber = 200;  // outside the port map: no device is touched
-    app::Presets presets;
-    presets.MakerNetworkPassPhrase = std::move(pass_phrase);
-    form = std::make_unique<app::MainForm>(host, settings, std::make_unique<FakePortSource>(ports),
-                                           presets);
-    page = dynamic_cast<SpwfPage*>(form->drivers.Page(wifi::kSPWF));
-    driver = dynamic_cast<SpwfDriver*>(form->drivers.Driver(wifi::kSPWF));
-    host.reset_beeps();  // only the page's own beeps count
-  }
+struct PageRig : testing_support::FamilyPageRig<SpwfPage, SpwfDriver> {
+  explicit PageRig(std::optional<std::string> pass_phrase = "maker-phrase")
+      : FamilyPageRig(wifi::kSPWF, MakerPresets(std::move(pass_phrase))) {}
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -41,13 +33,6 @@ struct PageRig {
     }
     return lines;
   }
-
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::shared_ptr<FakePortSource::Data> ports = std::make_shared<FakePortSource::Data>();
-  std::unique_ptr<app::MainForm> form;
-  SpwfPage* page = nullptr;
-  SpwfDriver* driver = nullptr;
 };
 
 TEST(SpwfPage, IsRegisteredWithItsListsFilled) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePortSource.h"
+#include "FamilyPageRig.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "modules/xb24/Xb24Driver.h"
@@ -21,24 +21,17 @@
 namespace {
 
 using namespace modules::xb24;
-using testing_support::FakePortSource;
+using testing_support::MakerPresets;
 
-app::Presets MakerPresets(std::optional<std::string> pass_phrase) {
-  app::Presets presets;
-  presets.MakerNetworkPassPhrase = std::move(pass_phrase);
-  return presets;
+app::TProgramSettings DirectHandling() {
+  app::TProgramSettings settings;
+  settings.WIFI_ModuleDirectHandling = 1;
+  return settings;
 }
 
-struct PageRig {
-  explicit PageRig(app::Presets presets = MakerPresets("velotrandem4k")) {
-    settings.ComPortNumber = 200;  // outside the port map: no real device is touched
-    settings.WIFI_ModuleDirectHandling = 1;
-    form = std::make_unique<app::MainForm>(
-        host, settings, std::make_unique<FakePortSource>(std::make_shared<FakePortSource::Data>()),
-        std::move(presets));
-    page = dynamic_cast<Xb24Page*>(form->drivers.Page(wifi::kXB24));
-    driver = dynamic_cast<Xb24Driver*>(form->drivers.Driver(wifi::kXB24));
-  }
+struct PageRig : testing_support::FamilyPageRig<Xb24Page, Xb24Driver> {
+  explicit PageRig(app::Presets presets = MakerPresets("velotrandem4k"))
+      : FamilyPageRig(wifi::kXB24, std::move(presets), DirectHandling()) {}
 
   // A page as an operator leaves it before a write: static addresses, TCP, WPA2.
   void FillTypicalPage() {
@@ -60,12 +53,6 @@ struct PageRig {
     driver->ReadValues[kSlotDeviceType] = "1E240";
     driver->ReadValues[kSlotClientTimeout] = "64";
   }
-
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<app::MainForm> form;
-  Xb24Page* page = nullptr;
-  Xb24Driver* driver = nullptr;
 };
 
 TEST(Xb24Page, IsRegisteredForItsFamily) {

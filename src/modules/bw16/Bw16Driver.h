@@ -17,19 +17,7 @@ class Bw16Driver : public wifi::ModuleDriver {
  public:
   Bw16Driver() = default;
 
-  void InitCommandTables() override;
-  void PrepareRead() override;
-  void PrepareWrite() override;
-
-  void StepRead(wifi::WiFiThreadType& worker) override;
-  void StepWrite(wifi::WiFiThreadType& worker) override;
-  void StepReset(wifi::WiFiThreadType& worker) override;
-
-  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
-
-  std::string MaskSecrets(std::string_view line) const override;
+#include "modules/DriverHooks.inc"
 
   // Shared with the page: it shows the read values and fills the write table before a
   // write; the engine's sequencing keeps the two threads apart.

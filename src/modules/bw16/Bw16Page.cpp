@@ -1,6 +1,8 @@
 #include "modules/bw16/Bw16Page.h"
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 
 #include "app/MainForm.h"
 #include "modules/bw16/Bw16Arguments.h"
@@ -76,6 +78,20 @@ void FillList(ui::ComboBox& list, auto entries) {
   list.set_selected(0);
 }
 
+// A row's value is its arguments joined by commas; a missing one keeps the row back.
+void FillRow(WriteRow& row, std::initializer_list<std::optional<std::string>> arguments) {
+  row.enabled = true;
+  for (const auto& argument : arguments) row.enabled = row.enabled && argument.has_value();
+  if (!row.enabled) return;
+  row.value.clear();
+  std::string_view separator;
+  for (const auto& argument : arguments) {
+    row.value += separator;
+    row.value += *argument;
+    separator = ",";
+  }
+}
+
 }  // namespace
 
 Bw16Page::Bw16Page(app::MainForm& form, Bw16Driver& driver) : form_(form), driver_(driver) {}
@@ -124,6 +140,11 @@ void Bw16Page::ClearPage() {
   }
   ResetMarks();
   preset_pass_phrase_missing_ = false;
+  UnselectLists();
+}
+
+void Bw16Page::UnselectLists() {
+  auto& c = controls;
   for (ui::ComboBox* list : {&c.Ai_Thinker_BW16_NetWorkType, &c.Ai_Thinker_BW16_STA_Addressing,
                              &c.Ai_Thinker_BW16_AP_FreqChannel, &c.Ai_Thinker_BW16_AP_Addressing,
                              &c.Ai_Thinker_BW16_AP_Encryption}) {
@@ -180,11 +201,7 @@ void Bw16Page::ShowChannelOfJoinedNetwork() {
 void Bw16Page::ShowLists() {
   auto& c = controls;
   const auto& v = driver_.values;
-  for (ui::ComboBox* list : {&c.Ai_Thinker_BW16_NetWorkType, &c.Ai_Thinker_BW16_STA_Addressing,
-                             &c.Ai_Thinker_BW16_AP_Addressing, &c.Ai_Thinker_BW16_AP_Encryption,
-                             &c.Ai_Thinker_BW16_AP_FreqChannel}) {
-    list->set_selected(0);
-  }
+  UnselectLists();
   const long long mode = LeadingNumber(v.Shown(kWifiMode));
   if (mode >= 0 && mode <= 3)
     c.Ai_Thinker_BW16_NetWorkType.set_selected(static_cast<int>(mode) + 1);
@@ -274,6 +291,10 @@ std::optional<std::string> Bw16Page::Argument(ui::Edit& field, std::string_view 
   return argument;
 }
 
+std::optional<std::string> Bw16Page::PassPhraseArgument(ui::Edit& field, std::size_t shown_slot) {
+  return Argument(field, form_.presets().Bw16DefaultPassPhrase.value_or(""), shown_slot);
+}
+
 void Bw16Page::CollectPage() {
   auto& rows = driver_.writes.rows;
   for (WriteRow& row : rows) {
@@ -311,9 +332,7 @@ std::string Bw16Page::CollectNetworkType() {
 void Bw16Page::CollectAccessPoint() {
   auto& c = controls;
   const auto ssid = Argument(c.Ai_Thinker_BW16_AP_SSID, kFallbackAccessPoint, kApSsid);
-  const auto pass_phrase =
-      Argument(c.Ai_Thinker_BW16_AP_SecurityKey, form_.presets().Bw16DefaultPassPhrase.value_or(""),
-               kApPassPhrase);
+  const auto pass_phrase = PassPhraseArgument(c.Ai_Thinker_BW16_AP_SecurityKey, kApPassPhrase);
   auto& channels = c.Ai_Thinker_BW16_AP_FreqChannel;
   if (channels.selected() < 1 || channels.selected() > static_cast<int>(kChannels.size())) {
     channels.set_selected(kFallbackChannelIndex);
@@ -327,12 +346,8 @@ void Bw16Page::CollectAccessPoint() {
       driver_.values.Primary(kApFifthField).empty() || fifth < 1 || fifth > 3
           ? std::string(kFallbackFifthField)
           : std::to_string(fifth);
-  WriteRow& row = driver_.writes.rows[kAccessPointRow];
-  row.enabled = ssid && pass_phrase;
-  if (row.enabled) {
-    row.value =
-        *ssid + "," + *pass_phrase + "," + std::to_string(channel) + "," + fifth_field + ",0";
-  }
+  FillRow(driver_.writes.rows[kAccessPointRow],
+          {ssid, pass_phrase, std::to_string(channel), fifth_field, "0"});
 }
 
 void Bw16Page::CollectStationAddressing() {
@@ -351,19 +366,14 @@ void Bw16Page::CollectStationAddressing() {
       Argument(c.Ai_Thinker_BW16_STA_NetWorkAddress, kFallbackAddress, kStationAddress);
   const auto mask = Argument(c.Ai_Thinker_BW16_STA_NetWorkMask, kFallbackMask, kStationMask);
   const auto gateway = Argument(c.Ai_Thinker_BW16_STA_Gateway, kFallbackGateway, kStationGateway);
-  row.enabled = address && mask && gateway;
-  if (row.enabled) row.value = "0," + *address + "," + *mask + "," + *gateway;
+  FillRow(row, {"0", address, mask, gateway});
 }
 
 void Bw16Page::CollectJoin() {
   auto& c = controls;
   const auto ssid = Argument(c.Ai_Thinker_BW16_STA_SSID, kFallbackStationNetwork, kJoinedSsid);
-  const auto pass_phrase =
-      Argument(c.Ai_Thinker_BW16_STA_SecurityKey,
-               form_.presets().Bw16DefaultPassPhrase.value_or(""), kJoinedPassPhrase);
-  WriteRow& row = driver_.writes.rows[kJoinRow];
-  row.enabled = ssid && pass_phrase;
-  if (row.enabled) row.value = *ssid + "," + *pass_phrase;
+  const auto pass_phrase = PassPhraseArgument(c.Ai_Thinker_BW16_STA_SecurityKey, kJoinedPassPhrase);
+  FillRow(driver_.writes.rows[kJoinRow], {ssid, pass_phrase});
 }
 
 }  // namespace modules::bw16

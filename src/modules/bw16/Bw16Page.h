@@ -24,15 +24,8 @@ class Bw16Page : public wifi::ModulePage {
  public:
   Bw16Page(app::MainForm& form, Bw16Driver& driver);
 
-  void InitPage() override;
-  void ClearPage() override;
-  void ShowPage() override;
-  void LockPage() override;
-  void UnlockPage() override;
-  void PresetPage() override;
-  void CollectPage() override;
-
-  ui::PageLayout Layout() override;  // Bw16PageLayout.cpp
+  // Layout() is in Bw16PageLayout.cpp.
+#include "modules/PageHooks.inc"
 
   Bw16Controls controls;
 
@@ -40,6 +33,8 @@ class Bw16Page : public wifi::ModulePage {
   // Every control the operator edits: disabled by LockPage, enabled by UnlockPage.
   std::vector<ui::Control*> Editors();
   void ResetMarks();
+  // Every list back to its empty first entry.
+  void UnselectLists();
   void ShowStation();
   void ShowChannelOfJoinedNetwork();
   void ShowLists();
@@ -53,6 +48,8 @@ class Bw16Page : public wifi::ModulePage {
   // red, into the shown slot); a field that cannot be sent turns red with a beep.
   std::optional<std::string> Argument(ui::Edit& field, std::string_view fallback,
                                       std::size_t shown_slot);
+  // A pass phrase: an empty field takes the preset default pass phrase.
+  std::optional<std::string> PassPhraseArgument(ui::Edit& field, std::size_t shown_slot);
   void MarkDefaulted(ui::Control& field, std::size_t shown_slot, std::string_view wire_value);
 
   app::MainForm& form_;

@@ -19,16 +19,7 @@ class Esp8266Driver : public wifi::ModuleDriver {
  public:
   Esp8266Driver() = default;
 
-  void InitCommandTables() override;
-  void PrepareRead() override;
-  void PrepareWrite() override;
-  void StepRead(wifi::WiFiThreadType& worker) override;
-  void StepWrite(wifi::WiFiThreadType& worker) override;
-  void StepReset(wifi::WiFiThreadType& worker) override;
-  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
-  std::string MaskSecrets(std::string_view line) const override;
+#include "modules/DriverHooks.inc"
 
   // The stores; the page reads and fills them only while no dialogue runs.
   ReadStore& read_values() { return read_; }

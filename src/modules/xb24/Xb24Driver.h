@@ -19,21 +19,9 @@ class Xb24Driver : public wifi::ModuleDriver {
  public:
   Xb24Driver() = default;
 
-  void InitCommandTables() override;
-  void PrepareRead() override;
-  void PrepareWrite() override;
-
-  void StepRead(wifi::WiFiThreadType& worker) override;
-  void StepWrite(wifi::WiFiThreadType& worker) override;
-  void StepReset(wifi::WiFiThreadType& worker) override;
-
-  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
-
-  // "ATPK <pass phrase>" shows as "ATPK *****". A query of "ATPK" is answered "OK" (the
-  // pass phrase is write-only on the module), so no received line carries it.
-  std::string MaskSecrets(std::string_view line) const override;
+  // MaskSecrets: "ATPK <pass phrase>" shows as "ATPK *****". A query of "ATPK" is answered
+  // "OK" (the pass phrase is write-only on the module), so no received line carries it.
+#include "modules/DriverHooks.inc"
 
   // Stores, Windows-1251 like the wire. Read values are filled by a read (or by the
   // page's preset) and shown by the page; write values are filled by the page and sent.

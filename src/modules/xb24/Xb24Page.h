@@ -98,14 +98,7 @@ class Xb24Page : public wifi::ModulePage {
   Xb24Page(const Xb24Page&) = delete;
   Xb24Page& operator=(const Xb24Page&) = delete;
 
-  void InitPage() override;
-  void ClearPage() override;
-  void ShowPage() override;
-  void LockPage() override;
-  void UnlockPage() override;
-  void PresetPage() override;
-  void CollectPage() override;
-  ui::PageLayout Layout() override;
+#include "modules/PageHooks.inc"
 
   // The window's handlers of the page's lists; each begins with a beep.
   void NetWorkTypeChange();
