@@ -72,15 +72,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_arch.deb
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wi-Fi module configurator for Zelpo-K weighing terminals")
+# CPack puts the summary first and indents each line of the description itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Operators connect a PC to a weighing terminal's serial port, usually through a
- CP210x USB-to-UART bridge. The program detects the terminal's Wi-Fi module
- (XB24, ESP8266, SPWF01/04, NINA-W or BW16), reads its network settings,
- writes them back after editing, resets the module or fills in the maker's
- network.
- .
- The package holds the window program, the command line zelpo-k-wifi-cli for
- scripts, and the simulator wifi-module-sim for training without hardware.
- A udev rule lets the user at the seat open the serial bridges.")
+  "Operators connect a PC to a weighing terminal's serial port, usually through a
+CP210x USB-to-UART bridge. The program detects the terminal's Wi-Fi module
+(XB24, ESP8266, SPWF01/04, NINA-W or BW16), reads its network settings,
+writes them back after editing, resets the module or fills in the maker's
+network.
+
+The package holds the window program, the command line zelpo-k-wifi-cli for
+scripts, and the simulator wifi-module-sim for training without hardware.
+A udev rule lets the user at the seat open the serial bridges.")
 include(CPack)
