@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as an operator's PC would meet it: every file in
 # place, lintian without errors, the udev rule well formed, and the programs unpacked from
-# the package running — the command line's version and help, and the window started from
-# a folder it cannot write, keeping its settings in $XDG_CONFIG_HOME across two starts.
+# the package running — the command line's version and help, the window started from a
+# folder it cannot write keeping its settings in $XDG_CONFIG_HOME across two starts, and a
+# settings file beside it (a portable copy) winning over that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -121,12 +122,19 @@ start_and_close_window() {
   done
   grep -qx ready "$work/window.out" || fail "the window did not show itself"
   kill -TERM "$pid" 2>/dev/null || true
+  waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the window did not end on SIGTERM"; }
   local status=0
   wait "$pid" || status=$?
   [ $status -eq 0 ] || { cat "$work/window.err" >&2; fail "the window ended with status $status"; }
 }
-value_at() { dd if="$settings" bs=1 skip="$1" count=6 status=none; }
-put_at() { printf '%s' "$2" | dd of="$settings" bs=1 seek="$1" conv=notrunc status=none; }
+# The six bytes at an offset of a settings file (a value and the start of its blanks).
+value_at() { dd if="${3:-$settings}" bs=1 skip="$1" count=6 status=none; }
+put_at() { printf '%s' "$2" | dd of="${3:-$settings}" bs=1 seek="$1" conv=notrunc status=none; }
 
 start_and_close_window
 if [ -f "$settings" ]; then
@@ -153,6 +161,19 @@ if [ -f "$settings" ]; then
   [ "$(value_at 123)" = "7     " ] || fail "second start lost the port: \"$(value_at 123)\""
   [ "$(head -c 100 "$settings" | od -An -tx1)" = "$before" ] || fail "the header changed"
   [ ! -e "$beside" ] || fail "a settings file appeared beside the read-only program"
+fi
+
+if [ -f "$settings" ]; then
+  # A portable copy: a settings file beside the program wins, even in a read-only folder.
+  chmod u+w "$root/usr/bin"
+  cp "$settings" "$beside"
+  put_at 435 '0         ' "$beside"
+  [ ${#as_user[@]} -eq 0 ] || chown nobody:nogroup "$beside"
+  chmod a-w "$root/usr/bin"
+  kept=$(od -An -tx1 "$settings")
+  start_and_close_window
+  [ "$(value_at 435 "$beside")" = "1     " ] || fail "the settings file beside the program was not used"
+  [ "$(od -An -tx1 "$settings")" = "$kept" ] || fail "the file in \$XDG_CONFIG_HOME changed beside a portable copy"
 fi
 
 if [ $failures -ne 0 ]; then
