@@ -31,7 +31,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 // "/a/b//" and "/a/b" as "/a/b/", "/" as "/": ready for a name to be appended.
-std::string WithoutTrailingSlashes(std::string path) {
+std::string WithOneTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.back() != '/') path += '/';
   return path;
@@ -56,9 +56,9 @@ std::string SettingsDirectory(const SettingsPlaceFacts& facts) {
   // Relative values are ignored, as the XDG base directory rules ask.
   std::string base;
   if (Absolute(facts.xdg_config_home)) {
-    base = WithoutTrailingSlashes(*facts.xdg_config_home);
+    base = WithOneTrailingSlash(*facts.xdg_config_home);
   } else if (Absolute(facts.home)) {
-    base = WithoutTrailingSlashes(*facts.home) + ".config/";
+    base = WithOneTrailingSlash(*facts.home) + ".config/";
   } else {
     return {};
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pass phrases the program fills in for the operator, read from a presets file that ships
-// beside the program or, installed, in its shared data directory. A missing file or key leaves that pass phrase unknown: the page
-// that needs it then uses an empty one and marks the field red.
+// beside the program or, installed, in its shared data directory. A missing file or key
+// leaves that pass phrase unknown: the page that needs it then uses an empty one and marks
+// the field red.
 
 #include <optional>
 #include <string>

@@ -2,8 +2,8 @@
 
 // The program's seven options, kept in a small fixed-layout Windows-1251 text file beside
 // the executable, or in the user's configuration directory when that folder cannot be
-// written (FileLocations.h). The file is read once before the main window exists and written once
-// after it is gone; in between only the record in memory changes.
+// written (FileLocations.h). The file is read once before the main window exists and
+// written once after it is gone; in between only the record in memory changes.
 
 #include <cstdint>
 #include <string>
