@@ -113,6 +113,9 @@ beside=$root/usr/bin/Zelpo_K_WIFI_Configurator.cfg
 # Starts the window, waits for its first paint (ZELPO_REPORT_READY), asks it to close as
 # the desktop does (SIGTERM, which it turns into a normal exit), and waits for the end.
 start_and_close_window() {
+  # The child truncates its output only once it runs: a previous start's "ready" must not
+  # be there to be seen before that.
+  rm -f "$work/window.out" "$work/window.err"
   "${as_operator[@]}" env ZELPO_REPORT_READY=1 "$root/usr/bin/zelpo-k-wifi-configurator" \
     >"$work/window.out" 2>"$work/window.err" &
   local pid=$! waited=0
@@ -120,7 +123,8 @@ start_and_close_window() {
     sleep 0.1
     waited=$((waited + 1))
   done
-  grep -qx ready "$work/window.out" || fail "the window did not show itself"
+  grep -qx ready "$work/window.out" ||
+    { fail "the window did not show itself in $((waited / 10)) s"; cat "$work/window.err" >&2; }
   kill -TERM "$pid" 2>/dev/null || true
   waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
