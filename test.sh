@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a plain build, then AddressSanitizer+UBSan, then
-# ThreadSanitizer. Installs what it needs on a fresh Debian machine.
+# Builds and runs every test: a plain build and the Debian package built from it, then
+# AddressSanitizer+UBSan, then ThreadSanitizer. Installs what it needs on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -22,6 +22,9 @@ run_suite() {
 # faster than full debug information.
 optimised=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 run_suite build "${optimised[@]}"
+# The Debian package, built (a release build of the three programs in build-package/) and
+# checked as installed programs: file list, lintian, the programs unpacked from it.
+scripts/check-package.sh
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DZELPO_ASAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   run_suite build-tsan "${optimised[@]}" -DZELPO_TSAN=ON

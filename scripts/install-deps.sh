@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth util-linux xdotool imagemagick
+  lintian help2man desktop-file-utils librsvg2-bin dpkg-dev file
 )
 
 missing=()

@@ -11,6 +11,7 @@
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
+#include "app/Version.h"
 #include "gui/ExitSignals.h"
 #include "gui/MainWindow.h"
 #include "gui/QtHost.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[]) {
   int status = 0;
   {
     QApplication application(argc, argv);
+    // The caption keeps its own fixed text; the full version is the application's property.
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(app::kProgramVersion));
     gui::QtHost host;
     try {
       state = RunWindow(host);

@@ -1,8 +1,10 @@
 #include "app/Presets.h"
 
-#include <fstream>
-#include <limits.h>
 #include <unistd.h>
+
+#include <fstream>
+
+#include "app/FileLocations.h"
 
 namespace app {
 
@@ -15,20 +17,14 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string ExecutableDirectory() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (n <= 0) return {};
-  const std::string exe(path, static_cast<std::size_t>(n));
-  const auto slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
 }  // namespace
 
 std::string PresetsFilePath() {
-  const std::string dir = ExecutableDirectory();
-  return dir.empty() ? std::string() : dir + "/" + kPresetsFileName;
+  const auto candidates = PresetsFileCandidates(ExecutableDirectory(), kPresetsFileName);
+  for (const std::string& candidate : candidates) {
+    if (::access(candidate.c_str(), F_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 Presets LoadPresets(const std::string& path) {

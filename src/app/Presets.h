@@ -1,8 +1,9 @@
 #pragma once
 
 // Pass phrases the program fills in for the operator, read from a presets file that ships
-// beside the program. A missing file or key leaves that pass phrase unknown: the page
-// that needs it then uses an empty one and marks the field red.
+// beside the program or, installed, in its shared data directory. A missing file or key
+// leaves that pass phrase unknown: the page that needs it then uses an empty one and marks
+// the field red.
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ struct Presets {
 
 inline constexpr const char* kPresetsFileName = "Zelpo_K_WIFI_Presets.cfg";
 
-// Directory of the running executable + the presets file's name.
+// The first presets file found by PresetsFileCandidates(); empty when there is none.
 std::string PresetsFilePath();
 
 // Reads "key = value" lines (UTF-8; blank lines and lines starting with '#' are skipped;

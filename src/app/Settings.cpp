@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <string_view>
 
+#include "app/FileLocations.h"
 #include "ui/Text.h"
 
 namespace app {
@@ -180,6 +180,12 @@ bool WriteNewFileImage(int fd) {
   return WriteAt(fd, 0, std::string(kNewFileSize, ' ')) && WriteAt(fd, 0, Header());
 }
 
+// The file LoadSettings() used: the one SaveSettingsAtExit() writes.
+std::string& LoadedSettingsPath() {
+  static std::string path;
+  return path;
+}
+
 // An existing file: parsed when its header is intact, otherwise given the header and the
 // defaults (the rest of its bytes are left as they are).
 void LoadFromOpenFile(int fd, TProgramSettings& settings) {
@@ -197,13 +203,9 @@ void LoadFromOpenFile(int fd, TProgramSettings& settings) {
 }  // namespace
 
 std::string SettingsFilePath() {
-  std::array<char, PATH_MAX> buffer{};
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
-  const std::string_view exe(buffer.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(exe.substr(0, slash + 1)) + kSettingsFileName;
+  const std::string directory = SettingsDirectory(CurrentSettingsPlaceFacts(kSettingsFileName));
+  if (directory.empty()) return {};
+  return (directory == "/" ? directory : directory + "/") + kSettingsFileName;
 }
 
 bool WriteSettingsValues(int fd, const TProgramSettings& settings) {
@@ -251,7 +253,15 @@ void LoadSettings(TProgramSettings& settings, const std::string& path) {
   }
 }
 
-void LoadSettings() { LoadSettings(ProgramSettings, SettingsFilePath()); }
+void LoadSettings() {
+  LoadedSettingsPath() = SettingsFilePath();
+  const std::string& path = LoadedSettingsPath();
+  // The user's configuration directory may not exist yet; beside the program it always does.
+  if (const std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+    MakeDirectories(path.substr(0, slash));
+  }
+  LoadSettings(ProgramSettings, path);
+}
 
 void SaveSettingsAtExit(TProgramSettings& settings, std::int32_t ActiveComNumber,
                         std::int32_t StartupBaudRate, const std::string& path) {
@@ -270,7 +280,8 @@ void SaveSettingsAtExit(TProgramSettings& settings, std::int32_t ActiveComNumber
 }
 
 void SaveSettingsAtExit(std::int32_t ActiveComNumber, std::int32_t StartupBaudRate) {
-  SaveSettingsAtExit(ProgramSettings, ActiveComNumber, StartupBaudRate, SettingsFilePath());
+  // The file read at start-up, even if the rule would name another one by now.
+  SaveSettingsAtExit(ProgramSettings, ActiveComNumber, StartupBaudRate, LoadedSettingsPath());
 }
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's seven options, kept in a small fixed-layout Windows-1251 text file beside
-// the executable. The file is read once before the main window exists and written once
-// after it is gone; in between only the record in memory changes.
+// the executable, or in the user's configuration directory when that folder cannot be
+// written (FileLocations.h). The file is read once before the main window exists and
+// written once after it is gone; in between only the record in memory changes.
 
 #include <cstdint>
 #include <string>
@@ -28,14 +29,16 @@ extern TProgramSettings ProgramSettings;
 
 inline constexpr const char* kSettingsFileName = "Zelpo_K_WIFI_Configurator.cfg";
 
-// Directory of the running executable + "/Zelpo_K_WIFI_Configurator.cfg"; empty when the
-// executable's path cannot be learned (the file then simply cannot be opened).
+// The settings file's directory by SettingsDirectory() + "/Zelpo_K_WIFI_Configurator.cfg";
+// empty when no directory can be named (the file then simply cannot be opened).
 std::string SettingsFilePath();
 
 // Fills the record from the file at `path`, creating the file with the defaults when it is
 // missing. Never fails visibly: whatever goes wrong, the record holds usable values.
 void LoadSettings(TProgramSettings& settings, const std::string& path);
-void LoadSettings();  // ProgramSettings from SettingsFilePath()
+// ProgramSettings from SettingsFilePath(), creating the configuration directory when the
+// file lives there; the path is kept for the save at exit.
+void LoadSettings();
 
 // Writes the file at exit when the record asks for it. `ActiveComNumber` and
 // `StartupBaudRate` are the port in use and the speed of start-up; they replace the

@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "app/Version.h"
 #include "cli/ExitCodes.h"
 
 namespace cli {
@@ -38,8 +39,8 @@ window does, for scripts. Commands:
   write    change parameters and write them to the module
   reset    reset the module's Wi-Fi parameters
 
-"zelpo-k-wifi-cli COMMAND --help" tells more. The window program's settings file
-is never read or written.
+"zelpo-k-wifi-cli COMMAND --help" tells more, "zelpo-k-wifi-cli --version" the
+version. The window program's settings file is never read or written.
 
 )") + kLineOptions + "\n" + kExitCodes;
 }
@@ -159,6 +160,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (arg == "--help" || arg == "-h") {
       help = true;
       continue;
+    }
+    if (arg == "--version") {
+      return {std::nullopt, std::string("zelpo-k-wifi-cli ") + app::kProgramVersion + "\n",
+              kExitOk};
     }
     if (!arg.starts_with("-")) {
       if (command) return Error("unexpected argument \"" + arg + "\"");

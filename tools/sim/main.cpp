@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Version.h"
 #include "serial/PortMap.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
@@ -37,7 +38,8 @@ Options:
   --description TEXT    bridge description (default "ZELPO-K USB to UART Bridge Controller")
   --no-description      publish as a plain port, not a USB bridge
   --address N           the terminal's network address, 0-255 (default 1)
-  --version TEXT        the version text it reports (default "KR-210.30WIFI v1.07")
+  --terminal-version TEXT
+                        the version text it reports (default "KR-210.30WIFI v1.07")
   --serial N            the serial number it reports, 0-16777215 (default 123456)
   --pass-through S      seconds the module owns the line after 0x71 (default 10)
   --module NAME         the module behind the terminal (default echo):
@@ -59,6 +61,7 @@ Faults:
   --wrong-address       send replies from another address
   --noise               send stray bytes before each reply
   --help                this text
+  --version             the simulator's version
 
 While it runs:
   SIGUSR1 (kill -USR1 PID)   unplug: close the line and withdraw the port
@@ -118,8 +121,11 @@ Options Parse(int argc, char** argv) {
     } else if (arg == "--address") {
       o.config.address = static_cast<std::uint8_t>(number(0, 255));
     } else if (arg == "--version") {
+      std::printf("wifi-module-sim %s\n", app::kProgramVersion);
+      std::exit(0);
+    } else if (arg == "--terminal-version") {
       const auto text = ui::text::utf8_to_cp1251(value());
-      if (!text) Fail("--version: the text does not fit Windows-1251");
+      if (!text) Fail("--terminal-version: the text does not fit Windows-1251");
       o.config.version = *text;
     } else if (arg == "--serial") {
       o.config.serial_number = static_cast<std::uint32_t>(number(0, 0xFFFFFF));
