@@ -1,0 +1,254 @@
+// Windows counterpart of ReadThread.cpp: the same reader over WaitCommEvent.
+
+#include <pthread.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "serial/ReadThread.h"
+#include "serial/TtyDevice.h"
+#include "ui/Host.h"
+
+namespace serial {
+
+namespace {
+
+// How often a suspended reader looks whether the port is still there.
+constexpr DWORD kSuspendedCheckMs = 250;
+
+// What the comm API answers once the device has been removed.
+bool IsLost(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_OPERATION_ABORTED ||
+         error == ERROR_BAD_COMMAND || error == ERROR_INVALID_HANDLE ||
+         error == ERROR_DEVICE_REMOVED || error == ERROR_GEN_FAILURE ||
+         error == ERROR_NOT_READY || error == ERROR_FILE_NOT_FOUND;
+}
+
+HANDLE Handle(const std::shared_ptr<TtyDevice>& device) { return device->handle(); }
+
+}  // namespace
+
+TReadThread::TReadThread(Setup setup)
+    : host_(setup.host),
+      device_(std::move(setup.device)),
+      // Never 0: the reader would spin.
+      idle_timeout_(std::max(setup.idle_timeout, std::chrono::milliseconds(1))),
+      put_clear_events_(setup.put_clear_events),
+      on_line_lost_(std::move(setup.on_line_lost)),
+      shared_(std::make_shared<Shared>()) {
+  shared_->sink = std::move(setup.sink);
+  shared_->packet.assign(std::max<std::uint32_t>(setup.buffer_size, 1), 0);
+  wake_event_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  comm_event_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (wake_event_ == nullptr || comm_event_ == nullptr) {
+    const DWORD error = ::GetLastError();
+    if (wake_event_ != nullptr) ::CloseHandle(wake_event_);
+    if (comm_event_ != nullptr) ::CloseHandle(comm_event_);
+    throw std::system_error(static_cast<int>(error), std::system_category(), "CreateEvent");
+  }
+  ::SetCommMask(Handle(device_), EV_RXCHAR | EV_ERR | EV_BREAK);
+  try {
+    thread_ = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
+  } catch (...) {
+    ::CloseHandle(wake_event_);
+    ::CloseHandle(comm_event_);
+    throw;
+  }
+}
+
+TReadThread::~TReadThread() {
+  Stop();
+  ::CloseHandle(wake_event_);
+  ::CloseHandle(comm_event_);
+}
+
+void TReadThread::SetActive(bool active) {
+  shared_->active.store(active);
+  Wake();
+}
+
+bool TReadThread::Active() const { return running_.load() && shared_->active.load(); }
+
+void TReadThread::Stop() {
+  if (!thread_.joinable()) return;
+  shared_->active.store(false);
+  thread_.request_stop();
+  Wake();
+  // Every wait of the reader ends on the wake event or the stop token, so the join is
+  // bounded and the port is free to be opened again when Close returns.
+  thread_.join();
+}
+
+void TReadThread::Wake() const { ::SetEvent(wake_event_); }
+
+void TReadThread::Run(std::stop_token stop) {
+  ::pthread_setname_np(::pthread_self(), "com-reader");
+  std::uint32_t ignored = 0;
+  TakeLineErrors(ignored);  // count from now
+  const bool lost = Loop(stop);
+  CancelPendingWait();
+  running_.store(false);
+  // Let go of the port now: after an unplug the handle must not outlive the reader.
+  device_.reset();
+  if (lost && on_line_lost_) on_line_lost_();
+}
+
+bool TReadThread::Loop(const std::stop_token& stop) {
+  Shared& shared = *shared_;
+  while (!stop.stop_requested()) {
+    if (!shared.active.load()) {
+      if (!SleepWhileSuspended()) return true;
+      continue;
+    }
+    if (shared.next < shared.burst_size) {
+      if (!host_->invoke([s = shared_, stop] { DeliverBurst(*s, stop); }, stop)) return false;
+      continue;
+    }
+    switch (WaitForInput()) {
+      case Event::Woken:
+        break;
+      case Event::Idle:
+        if (put_clear_events_ != nullptr && put_clear_events_->exchange(false)) {
+          auto empty = [s = shared_, stop] {
+            if (stop.stop_requested()) return;
+            s->position = 0;
+            DeliverPacket(*s);
+          };
+          if (!host_->invoke(empty, stop)) return false;
+        }
+        break;
+      case Event::Input:
+        switch (ReadBurst()) {
+          case ReadResult::Bytes:
+            if (!TakeLineErrors(shared.err_code)) return true;
+            break;
+          case ReadResult::Nothing:
+            break;
+          case ReadResult::Lost:
+            return true;
+        }
+        break;
+      case Event::Lost:
+        return true;
+    }
+  }
+  return false;
+}
+
+bool TReadThread::SleepWhileSuspended() {
+  // Nothing is read, but an unplugged adapter is still noticed.
+  for (;;) {
+    if (::WaitForSingleObject(wake_event_, kSuspendedCheckMs) == WAIT_OBJECT_0) return true;
+    std::uint32_t ignored = 0;
+    if (!TakeLineErrors(ignored)) return false;
+  }
+}
+
+bool TReadThread::TakeLineErrors(std::uint32_t& bits) const {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!::ClearCommError(Handle(device_), &errors, &status)) {
+    bits = 0;
+    return !IsLost(::GetLastError());
+  }
+  // The CE_* bits are the ones the packets carry.
+  bits = errors & (CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK);
+  return true;
+}
+
+void TReadThread::CancelPendingWait() {
+  if (comm_overlapped_ == nullptr) return;
+  auto* ov = static_cast<OVERLAPPED*>(comm_overlapped_);
+  ::CancelIoEx(Handle(device_), ov);
+  DWORD ignored = 0;
+  ::GetOverlappedResult(Handle(device_), ov, &ignored, TRUE);
+  delete ov;
+  comm_overlapped_ = nullptr;
+}
+
+TReadThread::Event TReadThread::WaitForInput() {
+  const HANDLE port = Handle(device_);
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!::ClearCommError(port, &errors, &status)) {
+    if (IsLost(::GetLastError())) return Event::Lost;
+  } else if (status.cbInQue > 0) {
+    return Event::Input;
+  }
+  // One WaitCommEvent stays pending across idle periods and wake-ups.
+  if (comm_overlapped_ == nullptr) {
+    auto* ov = new OVERLAPPED{};
+    ov->hEvent = comm_event_;
+    ::ResetEvent(comm_event_);
+    event_mask_ = 0;
+    if (::WaitCommEvent(port, &event_mask_, ov)) {
+      delete ov;
+      return Event::Input;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_IO_PENDING) {
+      delete ov;
+      return IsLost(error) ? Event::Lost : Event::Idle;
+    }
+    comm_overlapped_ = ov;
+  }
+  const HANDLE events[2] = {wake_event_, comm_event_};
+  const auto timeout = std::min<long long>(idle_timeout_.count(), 0x7FFFFFFF);
+  const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>(timeout));
+  if (woke == WAIT_OBJECT_0) return Event::Woken;
+  if (woke == WAIT_TIMEOUT) return Event::Idle;
+  if (woke != WAIT_OBJECT_0 + 1) return Event::Lost;
+  auto* ov = static_cast<OVERLAPPED*>(comm_overlapped_);
+  comm_overlapped_ = nullptr;
+  DWORD ignored = 0;
+  const bool done = ::GetOverlappedResult(port, ov, &ignored, FALSE) != 0;
+  const DWORD error = done ? ERROR_SUCCESS : ::GetLastError();
+  delete ov;
+  if (!done && IsLost(error)) return Event::Lost;
+  return Event::Input;
+}
+
+TReadThread::ReadResult TReadThread::ReadBurst() {
+  Shared& shared = *shared_;
+  const HANDLE port = Handle(device_);
+  OVERLAPPED ov{};
+  ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (ov.hEvent == nullptr) return ReadResult::Nothing;
+  DWORD got = 0;
+  bool ok = ::ReadFile(port, shared.burst.data(), static_cast<DWORD>(shared.burst.size()), &got,
+                       &ov) != 0;
+  DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+  if (!ok && error == ERROR_IO_PENDING) {
+    // The time-outs make a read return at once with what has arrived.
+    ok = ::GetOverlappedResult(port, &ov, &got, TRUE) != 0;
+    error = ok ? ERROR_SUCCESS : ::GetLastError();
+  }
+  ::CloseHandle(ov.hEvent);
+  if (!ok) return IsLost(error) ? ReadResult::Lost : ReadResult::Nothing;
+  if (got == 0) return ReadResult::Nothing;
+  shared.burst_size = got;
+  shared.next = 0;
+  return ReadResult::Bytes;
+}
+
+void TReadThread::DeliverBurst(Shared& shared, const std::stop_token& stop) {
+  while (shared.next < shared.burst_size) {
+    // Checked before every byte: the handler of the previous one may have closed the
+    // port, freed it or suspended the reader.
+    if (stop.stop_requested() || !shared.active.load()) return;
+    shared.packet[shared.position] = shared.burst[shared.next++];
+    shared.position =
+        static_cast<std::uint32_t>((shared.position + 1) % shared.packet.size());
+    DeliverPacket(shared);
+  }
+}
+
+void TReadThread::DeliverPacket(Shared& shared) {
+  shared.sink(shared.packet, static_cast<std::int32_t>(shared.position), shared.err_code);
+  shared.position = 0;
+}
+
+}  // namespace serial
