@@ -118,11 +118,8 @@ bool TtyDevice::Apply(const DeviceControlBlock& block) {
   dcb.ByteSize = block.ByteSize;
   dcb.Parity = block.Parity;
   dcb.StopBits = block.StopBits;
-  if (!::SetCommState(handle_, &dcb)) return false;
-  // A read returns at once with what has arrived; the reader waits on WaitCommEvent.
-  COMMTIMEOUTS timeouts{};
-  timeouts.ReadIntervalTimeout = MAXDWORD;
-  return ::SetCommTimeouts(handle_, &timeouts) != 0;
+  // The read time-outs belong to the reader, which sets them as it starts.
+  return ::SetCommState(handle_, &dcb) != 0;
 }
 
 bool TtyDevice::Write(const void* data, std::size_t count, std::chrono::milliseconds timeout) {

@@ -1,4 +1,6 @@
-// Windows counterpart of ReadThread.cpp: the same reader over WaitCommEvent.
+// Windows counterpart of ReadThread.cpp: the same reader over ReadFile. It does not
+// wait on WaitCommEvent: under Wine that wait never ends on a line without modem status
+// (a pseudo-terminal), so the reader looks for input every few milliseconds instead.
 
 #include <pthread.h>
 #include <windows.h>
@@ -29,6 +31,9 @@ bool IsLost(DWORD error) {
 
 HANDLE Handle(const std::shared_ptr<TtyDevice>& device) { return device->handle(); }
 
+// How often the reader looks for input while the line is quiet.
+constexpr long long kPollMs = 5;
+
 }  // namespace
 
 TReadThread::TReadThread(Setup setup)
@@ -49,7 +54,10 @@ TReadThread::TReadThread(Setup setup)
     if (comm_event_ != nullptr) ::CloseHandle(comm_event_);
     throw std::system_error(static_cast<int>(error), std::system_category(), "CreateEvent");
   }
-  ::SetCommMask(Handle(device_), EV_RXCHAR | EV_ERR | EV_BREAK);
+  // Reads return at once with what has arrived.
+  COMMTIMEOUTS timeouts{};
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  ::SetCommTimeouts(Handle(device_), &timeouts);
   try {
     thread_ = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
   } catch (...) {
@@ -89,7 +97,6 @@ void TReadThread::Run(std::stop_token stop) {
   std::uint32_t ignored = 0;
   TakeLineErrors(ignored);  // count from now
   const bool lost = Loop(stop);
-  CancelPendingWait();
   running_.store(false);
   // Let go of the port now: after an unplug the handle must not outlive the reader.
   device_.reset();
@@ -121,15 +128,7 @@ bool TReadThread::Loop(const std::stop_token& stop) {
         }
         break;
       case Event::Input:
-        switch (ReadBurst()) {
-          case ReadResult::Bytes:
-            if (!TakeLineErrors(shared.err_code)) return true;
-            break;
-          case ReadResult::Nothing:
-            break;
-          case ReadResult::Lost:
-            return true;
-        }
+        if (!TakeLineErrors(shared.err_code)) return true;
         break;
       case Event::Lost:
         return true;
@@ -159,79 +158,45 @@ bool TReadThread::TakeLineErrors(std::uint32_t& bits) const {
   return true;
 }
 
-void TReadThread::CancelPendingWait() {
-  if (comm_overlapped_ == nullptr) return;
-  auto* ov = static_cast<OVERLAPPED*>(comm_overlapped_);
-  ::CancelIoEx(Handle(device_), ov);
-  DWORD ignored = 0;
-  ::GetOverlappedResult(Handle(device_), ov, &ignored, TRUE);
-  delete ov;
-  comm_overlapped_ = nullptr;
-}
-
 TReadThread::Event TReadThread::WaitForInput() {
-  const HANDLE port = Handle(device_);
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (!::ClearCommError(port, &errors, &status)) {
-    if (IsLost(::GetLastError())) return Event::Lost;
-  } else if (status.cbInQue > 0) {
-    return Event::Input;
-  }
-  // One WaitCommEvent stays pending across idle periods and wake-ups.
-  if (comm_overlapped_ == nullptr) {
-    auto* ov = new OVERLAPPED{};
-    ov->hEvent = comm_event_;
-    ::ResetEvent(comm_event_);
-    event_mask_ = 0;
-    if (::WaitCommEvent(port, &event_mask_, ov)) {
-      delete ov;
+  // Reads return at once with what has arrived (the time-outs set in the constructor);
+  // between them the reader sleeps on its wake event. A read left pending is no option:
+  // Wine completes one on a pseudo-terminal only when the buffer is full, and a cancel of
+  // one that has taken nothing may never come back.
+  const auto idle_deadline = std::chrono::steady_clock::now() + idle_timeout_;
+  for (;;) {
+    DWORD got = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!ReadAvailable(got, error)) return IsLost(error) ? Event::Lost : Event::Idle;
+    if (got > 0) {
+      shared_->burst_size = got;
+      shared_->next = 0;
       return Event::Input;
     }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_IO_PENDING) {
-      delete ov;
-      return IsLost(error) ? Event::Lost : Event::Idle;
-    }
-    comm_overlapped_ = ov;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        idle_deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Event::Idle;
+    const DWORD wait = static_cast<DWORD>(std::min<long long>(left.count(), kPollMs));
+    if (::WaitForSingleObject(wake_event_, wait) == WAIT_OBJECT_0) return Event::Woken;
   }
-  const HANDLE events[2] = {wake_event_, comm_event_};
-  const auto timeout = std::min<long long>(idle_timeout_.count(), 0x7FFFFFFF);
-  const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>(timeout));
-  if (woke == WAIT_OBJECT_0) return Event::Woken;
-  if (woke == WAIT_TIMEOUT) return Event::Idle;
-  if (woke != WAIT_OBJECT_0 + 1) return Event::Lost;
-  auto* ov = static_cast<OVERLAPPED*>(comm_overlapped_);
-  comm_overlapped_ = nullptr;
-  DWORD ignored = 0;
-  const bool done = ::GetOverlappedResult(port, ov, &ignored, FALSE) != 0;
-  const DWORD error = done ? ERROR_SUCCESS : ::GetLastError();
-  delete ov;
-  if (!done && IsLost(error)) return Event::Lost;
-  return Event::Input;
 }
 
-TReadThread::ReadResult TReadThread::ReadBurst() {
+bool TReadThread::ReadAvailable(unsigned long& got, unsigned long& error) {
   Shared& shared = *shared_;
   const HANDLE port = Handle(device_);
   OVERLAPPED ov{};
-  ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (ov.hEvent == nullptr) return ReadResult::Nothing;
-  DWORD got = 0;
+  ov.hEvent = comm_event_;
+  ::ResetEvent(comm_event_);
+  got = 0;
   bool ok = ::ReadFile(port, shared.burst.data(), static_cast<DWORD>(shared.burst.size()), &got,
                        &ov) != 0;
-  DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+  error = ok ? ERROR_SUCCESS : ::GetLastError();
   if (!ok && error == ERROR_IO_PENDING) {
-    // The time-outs make a read return at once with what has arrived.
+    // Returns at once by the time-outs; waited for so the OVERLAPPED outlives it.
     ok = ::GetOverlappedResult(port, &ov, &got, TRUE) != 0;
     error = ok ? ERROR_SUCCESS : ::GetLastError();
   }
-  ::CloseHandle(ov.hEvent);
-  if (!ok) return IsLost(error) ? ReadResult::Lost : ReadResult::Nothing;
-  if (got == 0) return ReadResult::Nothing;
-  shared.burst_size = got;
-  shared.next = 0;
-  return ReadResult::Bytes;
+  return ok;
 }
 
 void TReadThread::DeliverBurst(Shared& shared, const std::stop_token& stop) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Windows: the reader of an open COM port, on WaitCommEvent and overlapped ReadFile. It
+// Windows: the reader of an open COM port, on ReadFile. It
 // waits for input, reads what has arrived and hands it to
 // the UI thread one byte per packet, in order, waiting until the UI thread has taken it.
 
@@ -74,18 +74,17 @@ class TReadThread {
     std::size_t next = 0;  // first byte of the burst not yet delivered
   };
   enum class Event { Woken, Idle, Input, Lost };
-  enum class ReadResult { Bytes, Nothing, Lost };
 
   void Run(std::stop_token stop);
   // Returns true when the line was lost, false when stopped.
   bool Loop(const std::stop_token& stop);
   bool SleepWhileSuspended();
   Event WaitForInput();
-  ReadResult ReadBurst();
+  // Reads what has arrived, without waiting; false on an error (in `error`).
+  bool ReadAvailable(unsigned long& got, unsigned long& error);
   // The line's error bits since the last call; false when the port is gone.
   bool TakeLineErrors(std::uint32_t& bits) const;
   void Wake() const;
-  void CancelPendingWait();
 
   static void DeliverBurst(Shared& shared, const std::stop_token& stop);
   static void DeliverPacket(Shared& shared);
@@ -97,9 +96,7 @@ class TReadThread {
   std::function<void()> on_line_lost_;
   std::shared_ptr<Shared> shared_;
   void* wake_event_ = nullptr;  // auto-reset event: stop and resume reach the thread
-  void* comm_event_ = nullptr;  // manual-reset event of the pending WaitCommEvent
-  unsigned long event_mask_ = 0;
-  void* comm_overlapped_ = nullptr;  // OVERLAPPED of the pending WaitCommEvent, or null
+  void* comm_event_ = nullptr;  // manual-reset event of the read in progress
   std::atomic<bool> running_{true};
   std::jthread thread_;  // last: starts when everything above is ready
 };

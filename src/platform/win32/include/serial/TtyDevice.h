@@ -38,8 +38,8 @@ class TtyDevice {
   // Manual-reset event signalled by Cancel (a HANDLE).
   void* cancel_event() const { return cancel_event_; }
 
-  // Speed, 8N1 as the block says, binary, no flow control, DTR and RTS low; reads return
-  // what has arrived at once. False when refused.
+  // Speed, 8N1 as the block says, binary, no flow control, DTR and RTS low. False when
+  // refused.
   bool Apply(const DeviceControlBlock& dcb);
 
   // Writes every byte and waits until the driver has taken them. Gives up (false) on an
