@@ -31,6 +31,9 @@ bool IsLost(DWORD error) {
 
 HANDLE Handle(const std::shared_ptr<TtyDevice>& device) { return device->handle(); }
 
+// The CE_* bits the packets carry.
+constexpr DWORD kLineErrorBits = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK;
+
 // How often the reader looks for input while the line is quiet.
 constexpr long long kPollMs = 5;
 
@@ -94,8 +97,10 @@ void TReadThread::Wake() const { ::SetEvent(wake_event_); }
 
 void TReadThread::Run(std::stop_token stop) {
   ::pthread_setname_np(::pthread_self(), "com-reader");
-  std::uint32_t ignored = 0;
-  TakeLineErrors(ignored);  // count from now
+  unsigned long queued = 0;
+  unsigned long error = 0;
+  QueryLine(queued, error);
+  line_errors_ = 0;  // count from now
   const bool lost = Loop(stop);
   running_.store(false);
   // Let go of the port now: after an unplug the handle must not outlive the reader.
@@ -128,7 +133,7 @@ bool TReadThread::Loop(const std::stop_token& stop) {
         }
         break;
       case Event::Input:
-        if (!TakeLineErrors(shared.err_code)) return true;
+        shared.err_code = std::exchange(line_errors_, 0);
         break;
       case Event::Lost:
         return true;
@@ -141,20 +146,24 @@ bool TReadThread::SleepWhileSuspended() {
   // Nothing is read, but an unplugged adapter is still noticed.
   for (;;) {
     if (::WaitForSingleObject(wake_event_, kSuspendedCheckMs) == WAIT_OBJECT_0) return true;
-    std::uint32_t ignored = 0;
-    if (!TakeLineErrors(ignored)) return false;
+    unsigned long queued = 0;
+    unsigned long error = 0;
+    if (!QueryLine(queued, error) && IsLost(error)) return false;
   }
 }
 
-bool TReadThread::TakeLineErrors(std::uint32_t& bits) const {
+bool TReadThread::QueryLine(unsigned long& queued, unsigned long& error) {
   DWORD errors = 0;
   COMSTAT status{};
+  queued = 0;
+  error = ERROR_SUCCESS;
   if (!::ClearCommError(Handle(device_), &errors, &status)) {
-    bits = 0;
-    return !IsLost(::GetLastError());
+    error = ::GetLastError();
+    return false;
   }
-  // The CE_* bits are the ones the packets carry.
-  bits = errors & (CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK);
+  // Kept until the next burst is handed over, as the Linux error counters are.
+  line_errors_ |= errors & kLineErrorBits;
+  queued = status.cbInQue;
   return true;
 }
 
@@ -184,15 +193,19 @@ TReadThread::Event TReadThread::WaitForInput() {
 bool TReadThread::ReadAvailable(unsigned long& got, unsigned long& error) {
   Shared& shared = *shared_;
   const HANDLE port = Handle(device_);
+  got = 0;
+  unsigned long queued = 0;
+  if (!QueryLine(queued, error)) return false;
+  if (queued == 0) return true;
+  // Only what is queued is asked for, so the read never waits: Wine leaves a read of a
+  // pseudo-terminal pending until all it asked for has come, whatever the time-outs say.
+  const DWORD want = std::min<DWORD>(queued, static_cast<DWORD>(shared.burst.size()));
   OVERLAPPED ov{};
   ov.hEvent = comm_event_;
   ::ResetEvent(comm_event_);
-  got = 0;
-  bool ok = ::ReadFile(port, shared.burst.data(), static_cast<DWORD>(shared.burst.size()), &got,
-                       &ov) != 0;
+  bool ok = ::ReadFile(port, shared.burst.data(), want, &got, &ov) != 0;
   error = ok ? ERROR_SUCCESS : ::GetLastError();
   if (!ok && error == ERROR_IO_PENDING) {
-    // Returns at once by the time-outs; waited for so the OVERLAPPED outlives it.
     ok = ::GetOverlappedResult(port, &ov, &got, TRUE) != 0;
     error = ok ? ERROR_SUCCESS : ::GetLastError();
   }

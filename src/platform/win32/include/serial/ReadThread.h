@@ -82,8 +82,9 @@ class TReadThread {
   Event WaitForInput();
   // Reads what has arrived, without waiting; false on an error (in `error`).
   bool ReadAvailable(unsigned long& got, unsigned long& error);
-  // The line's error bits since the last call; false when the port is gone.
-  bool TakeLineErrors(std::uint32_t& bits) const;
+  // How many bytes are queued; the line's error bits are added to line_errors_. False on
+  // an error (in `error`).
+  bool QueryLine(unsigned long& queued, unsigned long& error);
   void Wake() const;
 
   static void DeliverBurst(Shared& shared, const std::stop_token& stop);
@@ -97,6 +98,7 @@ class TReadThread {
   std::shared_ptr<Shared> shared_;
   void* wake_event_ = nullptr;  // auto-reset event: stop and resume reach the thread
   void* comm_event_ = nullptr;  // manual-reset event of the read in progress
+  std::uint32_t line_errors_ = 0;  // CE_* bits not yet handed over with a burst
   std::atomic<bool> running_{true};
   std::jthread thread_;  // last: starts when everything above is ready
 };
