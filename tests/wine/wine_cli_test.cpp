@@ -113,7 +113,9 @@ TEST_F(WineCli, APortThatVanishesMidReadEndsWithExit3) {
   EXPECT_TRUE(child.out().empty()) << child.out();
 }
 
-TEST_F(WineCli, APortHeldByAnotherProgramIsBusy) {
+// Wine lets two processes open one COM port; the refusal seen here is the named mutex
+// every copy of the program takes, which stands beside the driver's own on Windows.
+TEST_F(WineCli, APortHeldByAnotherCopyIsBusy) {
   const auto terminal = Start(44, true);
   test::ChildProcess holder(Cli(Direct(44, {"read", "--monitor"})));
   ASSERT_TRUE(FirstLineSent(holder)) << holder.err();

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <utility>
 
 #include "serial/TtyDevice.h"
@@ -31,6 +33,16 @@ class HandleGuard {
  private:
   HANDLE h_;
 };
+
+// "Local\zelpo-k-wifi-COM5" for \\.\COM5 (any case).
+std::wstring OwnerName(const std::string& path) {
+  std::wstring name = L"Local\\zelpo-k-wifi-";
+  const std::size_t slash = path.find_last_of('\\');
+  for (const char c : path.substr(slash == std::string::npos ? 0 : slash + 1)) {
+    name += static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -83,19 +95,27 @@ TtyDevice::Opened TtyDevice::Open(const std::string& path) {
   DCB probe{};
   probe.DCBlength = sizeof probe;
   if (!::GetCommState(port.get(), &probe)) return Failure(::GetLastError());
+  // The driver refuses a second open of a COM port, but not every driver does (Wine's
+  // does not): a named mutex per port keeps a second copy of the program off the line,
+  // as the lock of the Linux build does.
+  HandleGuard owner(::CreateMutexW(nullptr, FALSE, OwnerName(path).c_str()));
+  if (!owner.valid()) return Failure(::GetLastError());
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) return Failure(ERROR_ACCESS_DENIED);
   HandleGuard cancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!cancel.valid()) return Failure(::GetLastError());
   ::PurgeComm(port.get(), PURGE_RXCLEAR | PURGE_RXABORT);
-  std::shared_ptr<TtyDevice> device(new TtyDevice(port.release(), cancel.release()));
+  std::shared_ptr<TtyDevice> device(
+      new TtyDevice(port.release(), cancel.release(), owner.release()));
   return {.device = std::move(device), .error = OpenError::None, .error_text = {}};
 }
 
-TtyDevice::TtyDevice(void* handle, void* cancel_event)
-    : handle_(handle), cancel_event_(cancel_event) {}
+TtyDevice::TtyDevice(void* handle, void* cancel_event, void* owner)
+    : handle_(handle), cancel_event_(cancel_event), owner_(owner) {}
 
 TtyDevice::~TtyDevice() {
   ::CloseHandle(handle_);
   ::CloseHandle(cancel_event_);
+  ::CloseHandle(owner_);
 }
 
 bool TtyDevice::Apply(const DeviceControlBlock& block) {

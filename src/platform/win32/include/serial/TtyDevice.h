@@ -53,10 +53,11 @@ class TtyDevice {
   void Cancel();
 
  private:
-  TtyDevice(void* handle, void* cancel_event);
+  TtyDevice(void* handle, void* cancel_event, void* owner);
 
   void* const handle_;
   void* const cancel_event_;
+  void* const owner_;  // the port's named mutex, held while open
   std::atomic<bool> cancelled_{false};
   std::mutex write_mutex_;
 };
