@@ -30,6 +30,7 @@ class QtHost : public ui::Host {
   bool on_ui_thread() const override;
   void process_events() override;
   TimerId start_timer(std::chrono::milliseconds interval, Task tick) override;
+  TimerId start_single_shot(std::chrono::milliseconds delay, Task task) override;
   void stop_timer(TimerId id) override;
   void beep() override;
   bool ask_yes_no(const std::string& text, const std::string& caption) override;

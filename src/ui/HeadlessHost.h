@@ -27,6 +27,7 @@ class HeadlessHost : public Host {
   bool on_ui_thread() const override;
   void process_events() override;
   TimerId start_timer(std::chrono::milliseconds interval, Task tick) override;
+  TimerId start_single_shot(std::chrono::milliseconds delay, Task task) override;
   void stop_timer(TimerId id) override;
   void beep() override;
   bool ask_yes_no(const std::string& text, const std::string& caption) override;
@@ -57,6 +58,7 @@ class HeadlessHost : public Host {
     std::chrono::milliseconds interval;
     Clock::time_point due;
     Task tick;
+    bool single_shot = false;
   };
 
   // Runs what is due now; returns the time of the next timer, if any.

@@ -160,6 +160,7 @@ TEST_F(PollControlTest, PollButtonOnAMissingPortArmsTheTimerRetry) {
   terminal->Unplug();
 
   form->controls.RequestAddress.click();
+  ASSERT_TRUE(RunUntil([&] { return !form->ports.Reopening(); }));
   auto& c = form->controls;
   EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
   EXPECT_FALSE(c.RequestAddress.bold());
@@ -235,6 +236,7 @@ TEST_P(TabSwitch, BackOnTheWorkTabPollingIsOffAndThePortOpensFromTheList) {
   }
 
   c.MainTab.user_select(0);
+  ASSERT_TRUE(RunUntil([&] { return !form->ports.Reopening(); }));
   EXPECT_FALSE(form->poll.PollActive);
   EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
   EXPECT_TRUE(c.RequestAddress.enabled());
