@@ -89,8 +89,8 @@ void WorkingPort::DetectUSBPorts() {
   auto& list = lists.USBPortList;
   list.clear();
   if (!source_) return;
+  // No nested event loop here: a step waiting on a timer would run in the middle of this.
   for (auto& name : source_->UsbFriendlyNames()) {
-    form_.host().process_events();
     if (!IsBridge(name)) continue;
     if (list.size() >= serial::kMaxPortListEntries) break;
     const auto number = serial::PortNumberOf(name);
@@ -225,7 +225,9 @@ void WorkingPort::ClosePort() {
     port_->SetReadActive(false);
     port_->Close();
   }
-  reopen_allowed_at_ = std::chrono::steady_clock::now() + ui::timing::scaled_ms(50);
+  // Each close adds its pause before the next open, as the sequences have always had them.
+  reopen_allowed_at_ = std::max(std::chrono::steady_clock::now(), reopen_allowed_at_) +
+                       ui::timing::scaled_ms(50);
 }
 
 void WorkingPort::OpenWorkingPort(AfterOpen then) {
@@ -304,7 +306,6 @@ void WorkingPort::ShowPortOpen() {
   c.ComPortTestUnAvailable.set_hint("");
   c.ComPortTest.set_text(std::to_string(ActiveComNumber));
   c.ComPortTest.set_colour(ui::colour::White);
-  form_.host().process_events();
   c.RequestAddress.set_enabled(!direct);
   ClearTerminalDisplay();
   c.ReadButton.set_enabled(direct);
