@@ -55,6 +55,10 @@ void FitLongestValue(QWidget& widget) {
 
 void FillModulePage(QWidget& container, const ui::PageLayout& layout) {
   auto* columns = new QHBoxLayout(&container);
+  // Tight margins: with every field at its longest value the widest page must still fit
+  // a 1366-pixel screen.
+  columns->setContentsMargins(4, 4, 4, 4);
+  columns->setSpacing(6);
   for (const auto& group : layout.groups) {
     QWidget* frame = group.title.empty()
                          ? new QWidget(&container)
