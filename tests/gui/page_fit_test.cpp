@@ -51,6 +51,17 @@ int ComboTextRoom(const QComboBox& combo) {
   return field.width();
 }
 
+// The longest value a field shows, by what it holds (its name tells).
+QString LongestValueFor(const QObject& field) {
+  const QString name = field.objectName();
+  if (name.contains("Mac", Qt::CaseInsensitive) || name.contains("SSID_MAC")) return "5C:CF:7F:A1:B2:C3";
+  if (name.contains("Address") || name.contains("Mask") || name.contains("Gateway")) {
+    return "255.255.255.255";
+  }
+  if (name.contains("Port")) return "65535";
+  return "ZELPO-K-WAREHOUSE-SCALES-NET-042";
+}
+
 TEST(ModulePages, EveryFieldHoldsItsLongestValueAtTheWindowsOwnSize) {
   gui::QtHost host;
   app::TProgramSettings settings;
@@ -73,6 +84,10 @@ TEST(ModulePages, EveryFieldHoldsItsLongestValueAtTheWindowsOwnSize) {
     const std::string name = tabs->tabText(page).toStdString();
     for (QLineEdit* edit : widget->findChildren<QLineEdit*>()) {
       if (!edit->isVisibleTo(widget)) continue;
+      // Filled as the module fills it (the picture shows it), and every other long value too.
+      edit->setText(LongestValueFor(*edit));
+      EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), TextRoom(*edit))
+          << name << ": " << edit->objectName().toStdString();
       for (const char* value : kLongestValues) {
         const int needed = edit->fontMetrics().horizontalAdvance(QString::fromLatin1(value));
         EXPECT_LE(needed, TextRoom(*edit)) << name << ": " << edit->objectName().toStdString()
@@ -91,12 +106,14 @@ TEST(ModulePages, EveryFieldHoldsItsLongestValueAtTheWindowsOwnSize) {
     for (QLabel* label : widget->findChildren<QLabel*>()) {
       // Value labels only: they are the ones that can be selected for copying.
       if (!label->isVisibleTo(widget) || !(label->textInteractionFlags() & Qt::TextSelectableByMouse)) continue;
+      label->setText(LongestValueFor(*label));
       for (const char* value : kLongestValues) {
         const int needed = label->fontMetrics().horizontalAdvance(QString::fromLatin1(value));
         EXPECT_LE(needed, label->contentsRect().width() - 2 * label->margin())
             << name << ": " << label->objectName().toStdString() << " cuts \"" << value << "\"";
       }
     }
+    processUntil([] { return false; }, 30);
     if (const char* dir = std::getenv("ZELPO_PAGE_SHOTS")) {
       window->grab().save(QString::fromUtf8(dir) + "/page-" + QString::number(page) + ".png");
     }
