@@ -44,13 +44,18 @@ std::string Session::PortReason() const {
   return label.hint().empty() ? label.text() : label.text() + ": " + label.hint();
 }
 
-bool Session::Stopped() const { return was_interrupted_ || !PortOpen(); }
+bool Session::Stopped() const { return was_interrupted_ || (!Reopening() && !PortOpen()); }
+
+bool Session::Reopening() const {
+  return form_->ports.Reopening() || form_->ports.DeviceChangeBusy;
+}
 
 bool Session::RunUntil(const std::function<bool()>& done) {
   return host_.run_until(
       [&] {
         if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
-        return Stopped() || done();
+        // A device change takes its pauses to reopen the port; the outcome is known after.
+        return Stopped() || (!Reopening() && done());
       },
       ui::timing::scaled_ms(kOperationPatienceMs));
 }

@@ -49,6 +49,8 @@ class Session {
  private:
   bool RunUntil(const std::function<bool()>& done);
   bool Stopped() const;
+  // The port is being closed and reopened after a device change.
+  bool Reopening() const;
 
   ui::HeadlessHost host_;  // first: the constructing thread is the UI thread
   std::unique_ptr<app::MainForm> form_;

@@ -346,8 +346,8 @@ ui::PageLayout NinaWPage::Layout() {
   ui::PageLayout layout;
   layout.groups.push_back(
       {"",
-       {{nullptr, &NINA_W_ModelID},
-        {nullptr, &NINA_W_SoftwareID},
+       {{nullptr, &NINA_W_ModelID, "Модель:"},
+        {nullptr, &NINA_W_SoftwareID, "Прошивка:"},
         {&NINA_W_MacAddressLabel, &NINA_W_MacAddress},
         // The combo box in the hidden edit's row.
         {&NINA_W_Number_of_allowed_TCP_linksLabel, &NINA_W_Number_of_allowed_TCP_linksComboBox},

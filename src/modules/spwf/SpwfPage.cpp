@@ -260,7 +260,9 @@ ui::PageLayout SpwfPage::Layout() {
   layout.groups.resize(2);
   for (std::size_t i = 0; i < kControlCount; ++i) {
     auto& group = layout.groups.at(static_cast<std::size_t>(kControls[i].column));
-    group.rows.push_back({labels_[i].get(), controls_[i].get()});
+    // A value without a caption label is captioned with what it is.
+    std::string caption_text = kControls[i].label.empty() ? std::string(kControls[i].hint) + ":" : "";
+    group.rows.push_back({labels_[i].get(), controls_[i].get(), std::move(caption_text)});
   }
   return layout;
 }
