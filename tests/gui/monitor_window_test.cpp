@@ -4,6 +4,7 @@
 // memory bounded.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <QCheckBox>
@@ -60,8 +61,10 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The process's resident memory, in KiB.
+// The process's resident memory, in KiB: what it holds, not the free pages the allocator
+// keeps for later (those are handed back first).
 long ResidentKiB() {
+  ::malloc_trim(0);
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
@@ -208,9 +211,18 @@ TEST(MonitorWindowTools, ItsOwnDialogDoesNotCloseIt) {
   ASSERT_TRUE(processUntil([&] { return rig.window.isHidden(); }));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers hold freed memory back on purpose and slow every line: the resident size
+// says nothing there, and a tenth of the flood still passes the bound ten times over.
+constexpr bool kResidentSizeMeans = false;
+constexpr int kFlood = 100'000;
+#else
+constexpr bool kResidentSizeMeans = true;
+constexpr int kFlood = 1'000'000;
+#endif
+
 TEST(MonitorWindowTools, AMillionLineFloodLeavesTheMemoryBounded) {
   constexpr long kBoundKiB = 20 * 1024;
-  constexpr int kFlood = 1'000'000;
   MonitorRig rig;
   rig.model.Window.set_visible(true);
   // In use before the flood: fonts, layout and caches in place.
@@ -233,7 +245,9 @@ TEST(MonitorWindowTools, AMillionLineFloodLeavesTheMemoryBounded) {
   EXPECT_EQ(rig.model.COMM_PortMonitorRichEdit.entries().size(), monitor::kMonitorLineLimit);
   EXPECT_EQ(rig.model.Lines().size(), monitor::kMonitorLineLimit);
   ::testing::Test::RecordProperty("resident_growth_kib", std::to_string(after - before));
-  EXPECT_LT(after - before, kBoundKiB) << "before " << before << " KiB, after " << after << " KiB";
+  if (kResidentSizeMeans) {
+    EXPECT_LT(after - before, kBoundKiB) << "before " << before << " KiB, after " << after << " KiB";
+  }
 }
 
 }  // namespace
