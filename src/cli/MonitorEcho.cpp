@@ -43,9 +43,11 @@ MonitorEcho::~MonitorEcho() { Print(true); }
 
 void MonitorEcho::Print(bool all) {
   bool printed = false;
-  for (const auto& line : monitor_.Journal(next_)) {
+  const auto lines = monitor_.Journal(next_);
+  if (!all && !lines.empty()) seen_until_ = lines.back().number + 1;
+  for (const auto& line : lines) {
     // A line still open may get more bytes: it waits, unless this is the end.
-    if (line.open && !all) break;
+    if (all ? line.number >= seen_until_ : line.open) break;
     if (time_stamps_) out_ << monitor::FormatTime(line.time) << ' ';
     out_ << (line.direction == monitor::Direction::Sent ? "> " : "< ") << Visible(line.bytes)
          << '\n';

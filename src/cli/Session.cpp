@@ -47,12 +47,14 @@ std::string Session::PortReason() const {
 bool Session::Stopped() const { return was_interrupted_ || !PortOpen(); }
 
 bool Session::RunUntil(const std::function<bool()>& done) {
-  return host_.run_until(
+  const bool ended = host_.run_until(
       [&] {
         if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
         return Stopped() || done();
       },
       ui::timing::scaled_ms(kOperationPatienceMs));
+  if (echo_) echo_->CatchUp();
+  return ended;
 }
 
 Session::End Session::ReachModule() {

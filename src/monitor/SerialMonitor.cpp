@@ -147,18 +147,19 @@ void SerialMonitor::Redraw() {
 }
 
 void SerialMonitor::Refresh() {
-  if (MonitorPause.checked()) return;
-  std::vector<MonitorLine> fresh;
+  bool cleared = false;
   {
     std::scoped_lock lock(mutex_);
-    if (view_clears_ != clears_) {
-      view_clears_ = clears_;
-      COMM_PortMonitorRichEdit.clear();
-      view_has_last_ = false;
-    }
+    cleared = std::exchange(view_clears_, clears_) != clears_;
   }
+  // A clearing empties the view at once, paused or not.
+  if (cleared) {
+    COMM_PortMonitorRichEdit.clear();
+    view_has_last_ = false;
+  }
+  if (MonitorPause.checked()) return;
   // The last line drawn is looked at again: it may have grown since.
-  fresh = Lines(view_has_last_ ? view_last_number_ : 0);
+  const auto fresh = Lines(view_has_last_ ? view_last_number_ : 0);
   const LineFormat format = ViewFormat();
   for (const auto& line : fresh) {
     const bool drawn = view_has_last_ && line.number == view_last_number_;

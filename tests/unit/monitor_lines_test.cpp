@@ -218,6 +218,14 @@ TEST(SerialMonitorView, PauseKeepsTheLinesAndShowsThemOnResume) {
   ASSERT_EQ(shown.size(), 302u);
   EXPECT_EQ(shown[1], "OK<CR><LF>");
   EXPECT_EQ(shown[301], "AT+GMR<CR><LF>");
+
+  // "Очистить" during a pause empties the view at once; what comes after waits.
+  rig.monitor.MonitorPause.user_toggle();
+  rig.monitor.MonitorClear.click();
+  rig.monitor.AppendMonitorText("ATE0\r\n", monitor::kSentColour);
+  EXPECT_TRUE(rig.Shown().empty());
+  rig.monitor.MonitorPause.user_toggle();
+  EXPECT_EQ(rig.Shown(), Shown{"ATE0<CR><LF>"});
 }
 
 TEST(SerialMonitorView, ClearEmptiesTheViewAndAFloodStaysBounded) {
