@@ -1,6 +1,6 @@
 // The serial monitor under a flood: a thread appends a million lines as fast as it can
 // while the window is open (offscreen), and the UI thread's 10 ms timer notes how late each
-// of its ticks comes. Prints the rate, the longest and the 99th-percentile gap between
+// of its ticks comes. Prints the rate, the median, 99th-percentile and longest gap between
 // ticks, and the resident memory the flood added (after the allocator handed back its
 // free pages) and at its peak.
 //
@@ -97,11 +97,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::sort(gaps.begin(), gaps.end());
+  const qint64 p50 = gaps[gaps.size() / 2];
   const qint64 p99 = gaps[gaps.size() * 99 / 100];
   const long after = ResidentKiB();
   std::printf("lines %d in %.2f s (%.0f lines/s)\n", lines, seconds, lines / seconds);
-  std::printf("UI timer (10 ms): %zu ticks, longest gap %lld ms, 99th percentile %lld ms\n",
-              gaps.size(), static_cast<long long>(gaps.back()), static_cast<long long>(p99));
+  std::printf("UI timer (10 ms): %zu ticks, gap median %lld ms, 99th percentile %lld ms, longest %lld ms\n",
+              gaps.size(), static_cast<long long>(p50), static_cast<long long>(p99),
+              static_cast<long long>(gaps.back()));
   std::printf("resident growth %ld KiB, peak resident %ld KiB, view %d lines\n", after - before,
               StatusKiB("VmHWM:"), window.textView().document()->blockCount());
   return 0;

@@ -372,7 +372,7 @@ void TextLogBinder::onCleared() {
   text_.clear();
 }
 
-void TextLogBinder::flush() {
+bool TextLogBinder::flush() {
   flush_timer_->stop();
   const auto& entries = log_.entries();
   const std::size_t first = log_.dropped();
@@ -380,6 +380,14 @@ void TextLogBinder::flush() {
 
   QScrollBar& bar = *text_.verticalScrollBar();
   const bool followEnd = bar.value() >= bar.maximum();
+
+  // So far behind that nothing drawn would stay: start the view again from the log's
+  // first line rather than draw lines only to trim them.
+  if (log_.limit() != 0 && end - std::min(drawn_, end) >= log_.limit() && !empty_) {
+    text_.clear();
+    empty_ = true;
+    last_changed_ = false;
+  }
 
   QTextCursor cursor(text_.document());
   cursor.beginEditBlock();
@@ -397,8 +405,9 @@ void TextLogBinder::flush() {
   }
   // Lines the log dropped before they were drawn are not drawn at all.
   drawn_ = std::max(drawn_, first);
+  const std::size_t stop = std::min(end, drawn_ + kLinesPerFlush);
   cursor.movePosition(QTextCursor::End);
-  for (; drawn_ < end; ++drawn_) {
+  for (; drawn_ < stop; ++drawn_) {
     const auto& entry = entries[drawn_ - first];
     if (!std::exchange(empty_, false)) cursor.insertBlock();
     cursor.insertText(toQString(entry.text), format(entry));
@@ -406,6 +415,9 @@ void TextLogBinder::flush() {
   cursor.endEditBlock();
 
   if (followEnd) bar.setValue(bar.maximum());
+  // The rest of a flood at the next tick, after whatever else the window has to do.
+  if (drawn_ < end) flush_timer_->start();
+  return drawn_ >= end;
 }
 
 // --- Memo ---------------------------------------------------------------------------

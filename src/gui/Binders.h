@@ -154,15 +154,18 @@ class TabSetBinder : public WidgetBinder {
 };
 
 // Coloured lines, appended in bursts: appends are gathered and drawn at most once per
-// kFlushInterval, one block per line, and the widget keeps no more lines than the log. The
-// view follows the end unless the operator has scrolled away from it.
+// kFlushInterval, one block per line, and the widget keeps no more lines than the log. A
+// flood is drawn kLinesPerFlush at a time, so that the window keeps answering; lines the
+// log has dropped meanwhile are never drawn. The view follows the end unless the operator
+// has scrolled away from it.
 class TextLogBinder : public WidgetBinder {
   Q_OBJECT
  public:
   static constexpr int kFlushIntervalMs = 50;
+  static constexpr std::size_t kLinesPerFlush = 1000;
   TextLogBinder(ui::TextLog& log, QPlainTextEdit& widget);
-  // Draws the entries not drawn yet.
-  void flush();
+  // Draws entries not drawn yet, up to kLinesPerFlush of them; true when none are left.
+  bool flush();
 
  private:
   void applyColour(ui::Colour colour) override;

@@ -417,6 +417,17 @@ TEST(TextLogBinder, KeepsNoMoreLinesThanTheLog) {
   EXPECT_EQ(rig.view->document()->firstBlock().text(), QStringLiteral("L160"));
 }
 
+TEST(TextLogBinder, AFloodIsDrawnAPartAtATime) {
+  LogRig rig;
+  constexpr int kLines = 2 * static_cast<int>(gui::TextLogBinder::kLinesPerFlush) + 500;
+  for (int i = 0; i < kLines; ++i) rig.log.append("L" + std::to_string(i), 0x0000FF);
+  EXPECT_FALSE(rig.binder->flush());  // one part now, the window answers in between
+  EXPECT_EQ(rig.view->document()->blockCount(), static_cast<int>(gui::TextLogBinder::kLinesPerFlush));
+  ASSERT_TRUE(processUntil([&] { return rig.view->document()->blockCount() == kLines; }));
+  EXPECT_EQ(rig.view->document()->lastBlock().text(), QString::fromStdString("L" + std::to_string(kLines - 1)));
+  EXPECT_TRUE(rig.binder->flush());
+}
+
 TEST(TextLogBinder, ViewFollowsTheEndUnlessTheOperatorScrolledUp) {
   LogRig rig;
   QScrollBar& bar = *rig.view->verticalScrollBar();
