@@ -6,7 +6,6 @@
 // spelled out) or in hexadecimal, with or without time stamps, and can be paused, cleared
 // and saved.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
