@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
+#include "cli/MonitorFile.h"
 #include "cli/PageFields.h"
 #include "cli/PortChoice.h"
 #include "cli/Profile.h"
@@ -214,8 +215,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const Options& options = *parsed.options;
   try {
     if (options.command == Command::Ports) return RunPorts(options, out);
+    std::unique_ptr<MonitorFile> monitor_file;
+    if (options.monitor_file) {
+      std::string error;
+      monitor_file = MonitorFile::Open(*options.monitor_file, &error);
+      if (!monitor_file) return Fail(err, kExitUsage, "--monitor-file: " + error);
+    }
+    std::ostream* monitor = !options.monitor ? nullptr : monitor_file ? &monitor_file->stream() : &err;
     PortChoice port(options);
-    Session session(port.settings(), options.monitor ? &err : nullptr, std::move(interrupted));
+    Session session(port.settings(), monitor, std::move(interrupted), options.timestamps);
     switch (options.command) {
       case Command::Read: return RunRead(options, port, session, out, err);
       case Command::Write: return RunWrite(options, port, session, out, err);

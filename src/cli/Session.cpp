@@ -20,11 +20,11 @@ constexpr long long kWakeMs = 50;
 }  // namespace
 
 Session::Session(app::TProgramSettings& settings, std::ostream* monitor,
-                 std::function<bool()> interrupted)
+                 std::function<bool()> interrupted, bool monitor_time_stamps)
     : interrupted_(std::move(interrupted)) {
   form_ = std::make_unique<app::MainForm>(host_, settings);
   watcher_ = std::make_unique<serial::DeviceWatcher>(host_);
-  if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor);
+  if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor, monitor_time_stamps);
   wake_timer_ = host_.start_timer(ui::timing::scaled_ms(kWakeMs), [] {});
   form_->FormShow();
 }
@@ -51,13 +51,15 @@ bool Session::Reopening() const {
 }
 
 bool Session::RunUntil(const std::function<bool()>& done) {
-  return host_.run_until(
+  const bool ended = host_.run_until(
       [&] {
         if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
         // A device change takes its pauses to reopen the port; the outcome is known after.
         return Stopped() || (!Reopening() && done());
       },
       ui::timing::scaled_ms(kOperationPatienceMs));
+  if (echo_) echo_->CatchUp();
+  return ended;
 }
 
 Session::End Session::ReachModule() {

@@ -57,15 +57,17 @@ class SpeakOnRequest : public sim::ModuleEmulator {
   std::atomic<bool> spoken_{false};
 };
 
-// The serial monitor's entries with neighbours of one colour joined: one entry per
-// line sent and one per reply, however the reply was cut into packets.
-std::vector<ui::TextLog::Entry> Transcript(const ui::TextLog& log) {
+// The serial monitor's lines with neighbours of one direction joined: one entry per line
+// sent and one per reply, however the reply was cut into lines and packets.
+std::vector<ui::TextLog::Entry> Transcript(const monitor::SerialMonitor& monitor) {
   std::vector<ui::TextLog::Entry> joined;
-  for (const auto& entry : log.entries()) {
-    if (!joined.empty() && joined.back().colour == entry.colour) {
-      joined.back().text += entry.text;
+  for (const auto& line : monitor.Lines()) {
+    const ui::Colour colour =
+        line.direction == monitor::Direction::Sent ? monitor::kSentColour : monitor::kReceivedColour;
+    if (!joined.empty() && joined.back().colour == colour) {
+      joined.back().text += line.bytes;
     } else {
-      joined.push_back(entry);
+      joined.push_back({line.bytes, colour});
     }
   }
   return joined;
@@ -313,7 +315,7 @@ TEST_F(DetectionTest, MonitorShowsTheProbesInGreenAndTheRepliesInRed) {
       {"+CWMODE_CUR:2\r\n\r\nOK\r\n", monitor::kReceivedColour},  // factory soft-AP mode
   };
   // Detection's part of the transcript; the family's own dialogue follows it.
-  const auto transcript = Transcript(form->monitor.COMM_PortMonitorRichEdit);
+  const auto transcript = Transcript(form->monitor);
   ASSERT_GE(transcript.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(transcript[i].text, expected[i].first) << "entry " << i;

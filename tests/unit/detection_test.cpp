@@ -153,11 +153,18 @@ TEST(Detection, StartsFromScratchAndLogsTheProbes) {
   ASSERT_TRUE(rig.RunUntilFinished());
   EXPECT_EQ(rig.engine.ModuleType.load(), wifi::kNoModule);
   rig.host.process_events();
-  const auto& log = rig.monitor.COMM_PortMonitorRichEdit.entries();
-  ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[0].text, kBw16);
-  EXPECT_EQ(log[3].text, kPlus);
-  for (const auto& entry : log) EXPECT_EQ(entry.colour, monitor::kSentColour);
+  const auto log = rig.monitor.Lines();
+  // Four writes; the SPWF probe is two lines.
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].bytes, kBw16);
+  EXPECT_EQ(log[4].bytes, kPlus);
+  std::string sent;
+  for (const auto& line : log) {
+    EXPECT_EQ(line.direction, monitor::Direction::Sent);
+    sent += line.bytes;
+  }
+  EXPECT_NE(sent.find(kSpwf), std::string::npos);
+  ASSERT_EQ(rig.monitor.COMM_PortMonitorRichEdit.entries().size(), 5u);
 }
 
 TEST(Detection, ReplyTestsReadTheTextUpToItsFirstZero) {
