@@ -4,25 +4,13 @@
 #include "app/Settings.h"
 #include "ui/Host.h"
 #include "wifi/ModuleTypes.h"
+#include "wifi/Detection.h"
 #include "wifi/WiFiThread.h"
+#include "wifi/WorkerStates.h"
 
 namespace app {
 
 namespace {
-
-// A wait state and the state the timer moves it to when its time is up.
-int NextAfterWait(int state) {
-  switch (state) {
-    case 2: return 3;
-    case 5: return 6;
-    case 8: return 9;
-    case 11: return 12;
-    case 14: return 15;
-    case 16: return 17;
-    case 18: return 19;
-    default: return -1;
-  }
-}
 
 const char* OperationText(int operation) {
   switch (operation) {
@@ -61,7 +49,7 @@ void OperationFlow::AdvanceStageWait() {
   auto& worker = form_.worker();
   if (engine.WaitTicks.load() != 0) engine.WaitTicks.fetch_sub(1);
   const int state = engine.WorkerState.load();
-  if (const int next = NextAfterWait(state); next >= 0) {
+  if (const int next = wifi::NextAfterWait(state); next >= 0) {
     ShowStageText();
     if (engine.WaitTicks.load() == 0) {
       worker.StageEntered = 0;
@@ -70,18 +58,18 @@ void OperationFlow::AdvanceStageWait() {
     return;
   }
   switch (state) {
-    case 17:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
+    case wifi::kEscape:
+    case wifi::kEscapeTest:
+    case wifi::kRunRead:
+    case wifi::kRunWrite:
+    case wifi::kRunReset:
       ShowStageText();
       break;
-    case 23:
+    case wifi::kCollecting:
       ShowStageText();
-      if (engine.WaitTicks.load() == 0) engine.SetWorkerState(24);
+      if (engine.WaitTicks.load() == 0) engine.SetWorkerState(wifi::kJudging);
       break;
-    case 24:
+    case wifi::kJudging:
       // A run hook still waits for a reply that will not come: end its wait, and give a
       // module stuck in a long command a restart.
       if (worker.StuckWaitingForReply()) {
@@ -106,25 +94,25 @@ bool OperationFlow::OperationFlagsOk(int operation) const {
 
 OperationFlow::Stage OperationFlow::StageOf(int state) const {
   auto& w = form_.worker();
+  if (const auto probe_stage = wifi::detection::WaitStageText(state); !probe_stage.empty()) {
+    return {std::string(probe_stage)};
+  }
   switch (state) {
-    case 2: return {": поиск ESP8266"};
-    case 5: return {": подтверждение ESP8266"};
-    case 8: return {": поиск BW16 Ai-Thinker"};
-    case 11: return {": поиск SPWF01"};
-    case 14: return {": поиск NINA-W"};
-    case 16: return {": перед реж. AT"};
-    case 17:
+    case wifi::kSilentPauseWait: return {": поиск NINA-W"};
+    case wifi::kBeforeEscapeWait: return {": перед реж. AT"};
+    case wifi::kEscape:
       return w.EscapeSent ? Stage{": запрос реж. AT"} : Stage{": запрос реж. AT - ошибка!!!", false};
-    case 18: return {": после реж. AT"};
-    case 19:
+    case wifi::kAfterEscapeWait: return {": после реж. AT"};
+    case wifi::kEscapeTest:
       return w.ModuleFound ? Stage{": вошли в реж. AT"} : Stage{": ошибка реж. AT!!!", false};
-    case 20:
-    case 21:
-    case 22: {
-      const bool ok = OperationFlagsOk(state - 19);
+    case wifi::kBusyPause: return {": модуль занят, ждём"};
+    case wifi::kRunRead:
+    case wifi::kRunWrite:
+    case wifi::kRunReset: {
+      const bool ok = OperationFlagsOk(state - wifi::kRunRead + wifi::kRead);
       return ok ? Stage{": команда отправлена"} : Stage{": ошибка команды!!!", false};
     }
-    case 23: {
+    case wifi::kCollecting: {
       const int operation = form_.engine.CurrentOperation.load();
       if (operation < wifi::kRead || operation > wifi::kReset) return {""};
       const bool ok = OperationFlagsOk(operation);
@@ -144,7 +132,7 @@ void OperationFlow::ShowStageText() {
   auto& message = form_.controls.WiFiMessage;
   message.set_text(OperationText(operation) + stage.text);
   message.set_colour(known && stage.ok ? ui::colour::Lime : ui::colour::Red);
-  if (state == 18) {
+  if (state == wifi::kAfterEscapeWait) {
     form_.controls.SecundCounter.set_colour(w.EscapeSent ? ui::colour::Lime : ui::colour::Red);
   }
 }

@@ -5,6 +5,7 @@
 #include "modules/esp8266/Esp8266Replies.h"
 #include "modules/esp8266/Esp8266Syntax.h"
 #include "serial/PortGate.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::esp8266 {
 
@@ -24,7 +25,7 @@ std::string EntryLine(const WriteCommand& command, const WriteArgument& argument
 void BeginRun(WiFiThreadType& worker, int collect_ticks, Flag& started, Flag& send_ok) {
   auto& engine = worker.Engine();
   engine.WaitTicks.store(collect_ticks);
-  engine.SetWorkerState(23);
+  engine.SetWorkerState(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
   worker.AwaitingReply.store(0);
