@@ -1,5 +1,7 @@
 #include "app/OperationFlow.h"
 
+#include <string>
+
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "ui/Host.h"
@@ -26,6 +28,7 @@ const char* OperationText(int operation) {
 void OperationFlow::TickOperation() {
   auto& engine = form_.engine;
   if (engine.ProgressTicks.load() == 0) return;
+  if (PortLostMidOperation()) return FinishPortLost();
   // The worker may add its run budget meanwhile: count down atomically.
   const int left = engine.ProgressTicks.fetch_sub(1) - 1;
   engine.wakeup.notify();
@@ -138,15 +141,50 @@ void OperationFlow::ShowStageText() {
 }
 
 void OperationFlow::ShowFailure(int status) {
-  form_.status.ShowOperationStatus(status);
+  if (form_.worker().ModuleBusy.load() != 0 && form_.engine.ModuleType.load() == wifi::kNoModule) {
+    form_.status.ShowModuleBusy();
+  } else {
+    form_.status.ShowOperationStatus(status);
+  }
   form_.pages.LockPage();
   form_.pages.ClearPage();
   // Blanking the pages empties the module label too; when no module answered, that is the
   // one thing the operator needs to see, so it stays.
   if (form_.engine.ModuleType.load() == wifi::kNoModule) {
-    form_.controls.WiFiModuleType.set_text("Не найден");
+    const bool busy = form_.worker().ModuleBusy.load() != 0;
+    form_.controls.WiFiModuleType.set_text(std::string(busy ? wifi::detection::kBusyText
+                                                            : wifi::detection::kNotFoundText));
     form_.controls.WiFiModuleType.set_colour(ui::colour::Red);
   }
+}
+
+bool OperationFlow::PortLostMidOperation() const {
+  // A judged operation has its result already; the finish shows it whatever the line.
+  if (form_.engine.WorkerState.load() == wifi::kFinished) return false;
+  const serial::TComPort* port = form_.ports.port();
+  return port == nullptr || !port->GetConnected();
+}
+
+void OperationFlow::FinishPortLost() {
+  auto& engine = form_.engine;
+  auto& worker = form_.worker();
+  const int operation = engine.CurrentOperation.load();
+  form_.monitor.FlushReceived();
+  engine.SetProgressTicks(0);
+  engine.OperationSucceeded.store(0);
+  // A dialogue waiting for an answer stops waiting; its further lines go nowhere.
+  worker.AbortReplyWait();
+  worker.ModuleFound = 0;
+  form_.ports.ShowPortLost();
+  form_.status.ShowPortLost(form_.ports.ActiveComNumber, operation, worker.SentLines().size());
+  form_.pages.LockPage();
+  form_.pages.ClearPage();
+  auto& c = form_.controls;
+  c.SecundCounter.set_text("");
+  c.SecundCounter.set_colour(ui::colour::Default);
+  c.SecundCounter.set_visible(false);
+  engine.CurrentOperation.store(wifi::kNoOperation);
+  form_.host().beep();
 }
 
 void OperationFlow::FinishRead(bool ok) {

@@ -36,6 +36,9 @@ class WorkingPort {
   void ClosePort();
   void ShowPortUnavailable();
   void ShowPortOpen();
+  // The open port's line went away under an operation: closed, and shown as unavailable
+  // with a hint that names it.
+  void ShowPortLost();
   void HandleDeviceChange();
 
   // The list the number box shows: USB ports when auto-detection or USB-only is on.
