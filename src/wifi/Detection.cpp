@@ -112,6 +112,7 @@ void WiFiThreadType::ActOnDetectionState(int state) {
       ResetReceiveState();
       ModuleFound.store(0);
       ModuleBusy.store(0);
+      BusyTicksGranted.store(0);
       engine_.ModuleType.store(kNoModule);
       engine_.Spwf04Flag.store(0);
       monitor_.Clear();
@@ -181,8 +182,10 @@ void WiFiThreadType::ActOnDetectionState(int state) {
 void WiFiThreadType::JudgeProbe(const Probe& probe) {
   if (TestReply(IsBusyReply)) {
     ModuleBusy.store(1);
-    // Asked again while the budget lasts; a module busy to its end is reported as busy.
-    if (engine_.ProgressTicks.load() > kBusyReserveTicks) {
+    // Asked again while the allowance lasts; a module busy beyond it is reported busy.
+    const int extra = kBusyPauseTicks + probe.wait_ticks;
+    if (BusyTicksGranted.load() + extra <= kBusyAllowanceTicks && GrantTicks(extra)) {
+      BusyTicksGranted.fetch_add(extra);
       BusyProbe.store(probe.send);
       ClearReplyBuffers();
       ClearExchangeText();
@@ -221,6 +224,13 @@ void WiFiThreadType::JudgeProbe(const Probe& probe) {
     WriteProbe(kSpwfAcknowledge);
   }
   ModuleDetected(false);
+}
+
+bool WiFiThreadType::GrantTicks(int ticks) {
+  auto left = engine_.ProgressTicks.load();
+  while (left != 0 && !engine_.ProgressTicks.compare_exchange_weak(left, left + ticks)) {
+  }
+  return left != 0;
 }
 
 bool WiFiThreadType::WriteProbe(std::string_view line) {

@@ -31,11 +31,11 @@ inline constexpr std::string_view kCommandModeProbeLine = "\r\nAT+GMM\r\n";
 inline constexpr int kProbeWaitTicks = 7;
 inline constexpr int kSilentPauseTicks = 7;
 inline constexpr int kGuardTimeTicks = 12;
-// A busy module is asked again after this pause, as long as more than kBusyReserveTicks
-// of the operation's budget are left: enough for the rest of the ESP8266 probes before
-// the run adds its own budget.
+// A busy module is asked again after this pause. The time it keeps the probes waiting is
+// added to the operation's budget, up to kBusyAllowanceTicks in all (the longest a join
+// runs); a module busy beyond that is reported busy.
 inline constexpr int kBusyPauseTicks = 5;
-inline constexpr int kBusyReserveTicks = 30;
+inline constexpr int kBusyAllowanceTicks = 160;
 
 inline constexpr std::string_view kNotFoundText = "Не найден";
 // The module label when a module answered busy to the end of the budget.

@@ -146,8 +146,10 @@ class WiFiThreadType {
   Flag StageChanged{0};
   // Detection met a module answering "busy p..."; still set when the budget ran out on it.
   Flag ModuleBusy{0};
-  // The probe state a busy module is asked again from.
+  // The probe state a busy module is asked again from, and the ticks its waits have added
+  // to the budget so far.
   std::atomic<int> BusyProbe{0};
+  std::atomic<int> BusyTicksGranted{0};
 
   // The lines of the current operation's dialogue that went out whole, without their line
   // ends and with their pass phrases masked; for telling how far a cut-short write got.
@@ -168,6 +170,8 @@ class WiFiThreadType {
   bool WriteProbe(std::string_view line);
   void ProbeAndWait(const detection::Probe& probe);
   void JudgeProbe(const detection::Probe& probe);
+  // Adds ticks to a budget that has not run out; false when it has.
+  bool GrantTicks(int ticks);
   void ModuleDetected(bool keep_reply);
   void ModuleNotFound(std::string_view shown);
   void TestFailed(int next_state);

@@ -1,5 +1,6 @@
 #include "modules/esp8266/Esp8266Driver.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "modules/esp8266/Esp8266Replies.h"
@@ -71,6 +72,54 @@ bool JudgeReplies(WiFiThreadType& worker, Judge judge) {
   return judge(upper, received);
 }
 
+constexpr std::string_view kJoinEcho = "AT+CWJAP";
+
+std::size_t ReplyCount(WiFiThreadType& worker) {
+  auto& replies = worker.Engine().replies;
+  std::scoped_lock lock(replies.ExchangeLock);
+  return replies.ReplyCount;
+}
+
+// `before`: the reply count before the join's pause; `sent`: once it had gone out.
+bool JoinFinished(WiFiThreadType& worker, std::size_t before, std::size_t sent) {
+  auto& replies = worker.Engine().replies;
+  std::scoped_lock lock(replies.ExchangeLock);
+  const std::string_view text(reinterpret_cast<const char*>(replies.ReplyBuffer.data()),
+                              replies.ReplyCount);
+  // The line before may still have been answering when the join went out: its result
+  // comes before the join's echo, the join's own after it.
+  const std::size_t echo = text.find(kJoinEcho, std::min(before, text.size()));
+  return HasFinalResult(text, echo == std::string_view::npos ? sent : echo);
+}
+
+// Keeps the collection time, and the operation's budget around it, from running out
+// while the module still works on a command.
+void HoldCollection(WiFiThreadType& worker) {
+  auto& engine = worker.Engine();
+  auto wait = engine.WaitTicks.load();
+  while (wait < kHeldCollectTicks &&
+         !engine.WaitTicks.compare_exchange_weak(wait, kHeldCollectTicks)) {
+  }
+  auto ticks = engine.ProgressTicks.load();
+  while (ticks != 0 && ticks < kHeldCollectTicks + kHeldBudgetMarginTicks &&
+         !engine.ProgressTicks.compare_exchange_weak(ticks, kHeldCollectTicks + kHeldBudgetMarginTicks)) {
+  }
+}
+
+// A join answers at once with its echo only; its "OK" or "FAIL" comes seconds later, and
+// until then every line is answered "busy p..." and not run. Waits for that final result
+// result, holding the operation open meanwhile; false when the operation ended first or
+// the module never finished.
+bool WaitForFinalResult(WiFiThreadType& worker, std::size_t before, std::size_t sent) {
+  for (long long waited = 0; waited < kJoinPatienceMs; waited += kJoinLookMs) {
+    if (JoinFinished(worker, before, sent)) return true;
+    if (worker.AbortWait.load() != 0 || worker.Engine().ProgressTicks.load() == 0) return false;
+    HoldCollection(worker);
+    worker.PauseMs(kJoinLookMs);
+  }
+  return JoinFinished(worker, before, sent);
+}
+
 }  // namespace
 
 // The tables are constant data (Esp8266Tables.h); there is nothing to fill at run time.
@@ -122,8 +171,12 @@ void Esp8266Driver::StepWrite(WiFiThreadType& worker) {
     worker.CurrentCommandIndex.store(static_cast<std::int32_t>(command.entry) + 1);
     const std::string line = EntryLine(command, argument);
     worker.AppendExchangeText(line);
+    const std::size_t before = ReplyCount(worker);
     if (SendTimed(worker, line, kWriteLineDelayMs, worker.WriteSendOk)) {
       worker.DialogueComplete.store(1);
+      if (command.entry == Entry::Join && !WaitForFinalResult(worker, before, ReplyCount(worker))) {
+        worker.WriteSendOk.store(0);
+      }
     }
   }
 
@@ -152,15 +205,16 @@ void Esp8266Driver::StepReset(WiFiThreadType& worker) {
 bool Esp8266Driver::ParseReadReplies(WiFiThreadType& worker) {
   return JudgeReplies(worker, [this](std::string_view upper, std::string_view received) {
     read_ = ParseReplies(upper, received);
-    return true;
+    // A query answered "busy p..." was not run: its value is missing, not empty.
+    return !HasBusyLine(upper);
   });
 }
 
-// A line the module refused fails the write; a join that found no network ("FAIL") does
-// not: the settings are stored all the same.
+// A line the module refused, or did not run because it was busy, fails the write; a join
+// that found no network ("FAIL") does not: the settings are stored all the same.
 bool Esp8266Driver::CheckWriteReplies(WiFiThreadType& worker) {
   return JudgeReplies(worker, [](std::string_view upper, std::string_view) {
-    return !HasErrorLine(upper);
+    return !HasErrorLine(upper) && !HasBusyLine(upper);
   });
 }
 
