@@ -1,6 +1,7 @@
 #include "modules/ninaw/NinaWReplies.h"
 
 #include <optional>
+#include <vector>
 
 #include "ui/Text.h"
 
@@ -84,6 +85,39 @@ bool Contains(std::string_view upper, std::string_view what) {
   return upper.find(what) != npos;
 }
 
+// The information line of each command's answer, in the order the commands went out:
+// an answer ends at its "OK" or "ERROR"; echoed lines and unsolicited result codes
+// ("+UU...", "+STARTUP") belong to none. Empty for an answer with no information line.
+std::vector<std::string_view> AnswerLines(std::string_view replies) {
+  std::vector<std::string_view> answers;
+  std::string_view info;
+  std::size_t begin = 0;
+  while (begin < replies.size()) {
+    std::size_t end = begin;
+    while (end < replies.size() && !EndsLine(replies[end])) ++end;
+    const std::string_view line = replies.substr(begin, end - begin);
+    begin = end + 1;
+    if (line.empty()) continue;
+    const std::string upper = UpperAscii(line);
+    if (upper == "OK" || upper == "ERROR") {
+      answers.push_back(info);
+      info = {};
+    } else if (!upper.starts_with("AT") && !upper.starts_with("+UU") &&
+               !upper.starts_with("+STARTUP") && info.empty()) {
+      info = line;
+    }
+  }
+  return answers;
+}
+
+// A bare identity answer ("\"NINA-W102\"" on a line of its own), its quotes dropped.
+std::string BareValue(std::string_view line) {
+  if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+    line = line.substr(1, line.size() - 2);
+  }
+  return CutFrom(line, 0, 0);
+}
+
 }  // namespace
 
 void ReadStore::ClearReplies() {
@@ -116,6 +150,15 @@ ReadStore ParseReplies(std::string_view replies) {
     if (!start) continue;
     store.R[r] = CutFrom(replies, start->at, start->stop);
     if (r == kApSecurityRow) SplitApSecurity(replies, start->at, store);
+  }
+  // The identity commands answer a bare quoted string, with no key to find: each is read
+  // as its own answer's line. The dialogue's "ATE0" answers first, then the rows in order.
+  const auto answers = AnswerLines(replies);
+  for (std::size_t r = 0; r < kIdentityRowCount; ++r) {
+    const std::size_t answer = r + 1;
+    if (store.R[r].empty() && answer < answers.size() && !answers[answer].empty()) {
+      store.R[r] = BareValue(answers[answer]);
+    }
   }
   return store;
 }

@@ -28,6 +28,9 @@ struct ReadRow {
 };
 
 inline constexpr std::size_t kReadRowCount = 36;
+// The first rows ask for the module's identity (maker, model, firmware, serial number):
+// their answers carry no key of their own.
+inline constexpr std::size_t kIdentityRowCount = 4;
 
 inline constexpr std::array<ReadRow, kReadRowCount> kReadRows{{
     {.line = "AT+GMI", .key = "+GMI", .cut = Cut::Quoted},
