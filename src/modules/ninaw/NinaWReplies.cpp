@@ -85,12 +85,18 @@ bool Contains(std::string_view upper, std::string_view what) {
   return upper.find(what) != npos;
 }
 
-// The information line of each command's answer, in the order the commands went out:
-// an answer ends at its "OK" or "ERROR"; echoed lines and unsolicited result codes
-// ("+UU...", "+STARTUP") belong to none. Empty for an answer with no information line.
-std::vector<std::string_view> AnswerLines(std::string_view replies) {
-  std::vector<std::string_view> answers;
+// One command's answer: its information line (empty when it has none) and the command
+// it echoed, if any.
+struct Answer {
   std::string_view info;
+  std::string_view echo;
+};
+
+// The answers in the order the commands went out: an answer ends at its "OK" or "ERROR";
+// unsolicited result codes ("+UU...", "+STARTUP") belong to none.
+std::vector<Answer> Answers(std::string_view replies) {
+  std::vector<Answer> answers;
+  Answer current;
   std::size_t begin = 0;
   while (begin < replies.size()) {
     std::size_t end = begin;
@@ -100,22 +106,34 @@ std::vector<std::string_view> AnswerLines(std::string_view replies) {
     if (line.empty()) continue;
     const std::string upper = UpperAscii(line);
     if (upper == "OK" || upper == "ERROR") {
-      answers.push_back(info);
-      info = {};
-    } else if (!upper.starts_with("AT") && !upper.starts_with("+UU") &&
-               !upper.starts_with("+STARTUP") && info.empty()) {
-      info = line;
+      answers.push_back(current);
+      current = {};
+    } else if (upper.starts_with("AT")) {
+      current.echo = line;
+    } else if (!upper.starts_with("+UU") && !upper.starts_with("+STARTUP") && current.info.empty()) {
+      current.info = line;
     }
   }
   return answers;
 }
 
-// A bare identity answer ("\"NINA-W102\"" on a line of its own), its quotes dropped.
-std::string BareValue(std::string_view line) {
-  if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
-    line = line.substr(1, line.size() - 2);
+// Where the answer to the first identity query is: after the answer of "ATE0", which the
+// module echoes as it still has echo on; else the four answers before the MAC address's.
+std::optional<std::size_t> FirstIdentityAnswer(const std::vector<Answer>& answers) {
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (UpperAscii(answers[i].echo) == "ATE0") return i + 1;
   }
-  return CutFrom(line, 0, 0);
+  for (std::size_t i = kIdentityRowCount; i < answers.size(); ++i) {
+    if (UpperAscii(answers[i].info).starts_with("+UMLA:")) return i - kIdentityRowCount;
+  }
+  return std::nullopt;
+}
+
+// A bare identity answer ("\"NINA-W102\"" on a line of its own), its quotes dropped;
+// nothing for a line of another form.
+std::optional<std::string> BareValue(std::string_view line) {
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::nullopt;
+  return CutFrom(line.substr(1, line.size() - 2), 0, 0);
 }
 
 }  // namespace
@@ -151,13 +169,13 @@ ReadStore ParseReplies(std::string_view replies) {
     store.R[r] = CutFrom(replies, start->at, start->stop);
     if (r == kApSecurityRow) SplitApSecurity(replies, start->at, store);
   }
-  // The identity commands answer a bare quoted string, with no key to find: each is read
-  // as its own answer's line. The dialogue's "ATE0" answers first, then the rows in order.
-  const auto answers = AnswerLines(replies);
-  for (std::size_t r = 0; r < kIdentityRowCount; ++r) {
-    const std::size_t answer = r + 1;
-    if (store.R[r].empty() && answer < answers.size() && !answers[answer].empty()) {
-      store.R[r] = BareValue(answers[answer]);
+  // The identity queries answer a bare quoted string, with no key to find: each is read
+  // as the line of its own answer, counted from the dialogue's opening "ATE0".
+  const auto answers = Answers(replies);
+  if (const auto first = FirstIdentityAnswer(answers)) {
+    for (std::size_t r = 0; r < kIdentityRowCount && *first + r < answers.size(); ++r) {
+      if (!store.R[r].empty()) continue;
+      if (auto value = BareValue(answers[*first + r].info)) store.R[r] = std::move(*value);
     }
   }
   return store;
