@@ -1,6 +1,7 @@
 // Values exactly as the module holds them, for every family: a module read and its page
 // written back unchanged keeps its stored configuration byte for byte (pass phrases aside:
-// no module reads them back, so the page cannot hold them). The SPWF answers its SSID with
+// no module reads them back, so the page cannot hold them; and the few settings every
+// write sets for the terminal's use, whatever the page shows). The SPWF answers its SSID with
 // a blank after the colon here, a form the blank must not become part of.
 
 #include <gtest/gtest.h>
@@ -98,6 +99,40 @@ Made NinaW() {
           }};
 }
 
+Made Xb24() {
+  auto module = std::make_unique<sim::Xb24Module>();
+  auto* m = module.get();
+  return {std::move(module), [m] {
+            std::ostringstream out;
+            // Left out: what every write sets for the terminal whatever the page shows (the
+            // node identifier, the station role "ATCE 2", the server time-out).
+            for (const char* name : {"CH", "BR", "DL", "MY", "MK", "GW", "DE", "C0", "DD", "ID",
+                                     "AH", "IP", "MA", "EE", "TM"}) {
+              out << name << '=' << m->Saved(name) << '\n';
+            }
+            return out.str();
+          }};
+}
+
+Made Bw16() {
+  sim::Bw16Config config;
+  config.join_ssid = "zelpo-k";
+  config.join_pass_phrase = "velotrandem4k";
+  auto module = std::make_unique<sim::Bw16Module>(config);
+  auto* m = module.get();
+  return {std::move(module), [m] {
+            const auto c = m->config();
+            std::ostringstream out;
+            // Left out: the BLE mode every write sets ("AT+BLEMODE=9").
+            out << c.wifi_mode << ' ' << c.auto_connect << ' ' << c.country
+                << ' ' << c.station_dhcp << ' ' << c.station_address << ' ' << c.station_mask << ' '
+                << c.station_gateway << ' ' << c.join_ssid << ' ' << c.ap_ssid << ' '
+                << c.ap_channel << ' ' << c.ap_fifth_field << ' ' << c.ap_hidden << ' ' << c.ap_mac
+                << ' ' << c.station_mac;
+            return out.str();
+          }};
+}
+
 class WriteBackTest : public test::FaultTest, public ::testing::WithParamInterface<FamilyCase> {
  protected:
   void SetUp() override {
@@ -129,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Families, WriteBackTest,
                          ::testing::Values(FamilyCase{"Spwf01", 8, Spwf<sim::Spwf01Module>},
                                            FamilyCase{"Spwf04", 8, Spwf<sim::Spwf04Module>},
                                            FamilyCase{"Esp8266", 8, Esp8266},
-                                           FamilyCase{"NinaW", 4, NinaW}),
+                                           FamilyCase{"NinaW", 4, NinaW},
+                                           FamilyCase{"Xb24", 4, Xb24},
+                                           FamilyCase{"Bw16", 4, Bw16}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
