@@ -161,8 +161,10 @@ void OperationFlow::ShowFailure(int status) {
 bool OperationFlow::PortLostMidOperation() const {
   // A judged operation has its result already; the finish shows it whatever the line.
   if (form_.engine.WorkerState.load() == wifi::kFinished) return false;
+  // Only an open port can be lost: a port closed or withdrawn by the window itself (a
+  // device change, a retry) ends the operation its own way.
   const serial::TComPort* port = form_.ports.port();
-  return port == nullptr || !port->GetConnected();
+  return port != nullptr && !form_.ports.PortUnavailable && !port->GetConnected();
 }
 
 void OperationFlow::FinishPortLost() {
