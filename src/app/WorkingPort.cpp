@@ -298,6 +298,15 @@ void WorkingPort::ShowPortUnavailable() {
   }
 }
 
+void WorkingPort::ShowPortLost() {
+  // No retry of its own: the status keeps naming the lost port until a device change
+  // (the bridge plugged in again) reopens it.
+  ClosePort();
+  ShowPortUnavailable();
+  form_.controls.ComPortTestUnAvailable.set_hint("Порт COM" + std::to_string(ActiveComNumber) +
+                                                 " потерян");
+}
+
 void WorkingPort::ShowPortOpen() {
   auto& c = form_.controls;
   const bool direct = form_.settings().WIFI_ModuleDirectHandling != 0;

@@ -48,6 +48,9 @@ class WorkingPort {
   bool Reopening() const { return port_step_.pending(); }
   void ShowPortUnavailable();
   void ShowPortOpen();
+  // The open port's line went away under an operation: closed, and shown as unavailable
+  // with a hint that names it.
+  void ShowPortLost();
   // Runs 20 ms after the change (a later change in that time restarts the pause).
   void HandleDeviceChange();
 

@@ -10,6 +10,7 @@
 #include "ui/Text.h"
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
+#include "wifi/WorkerStates.h"
 
 namespace terminal {
 
@@ -270,7 +271,8 @@ void PollCycle::ComPortDinamicReadPacket(std::span<const std::uint8_t> buffer, s
   }
   form_.host().beep();
   const int state = form_.engine.WorkerState.load();
-  if (state != 0 && state != 16 && state != 25 && err_code == 0) {
+  if (state != wifi::kDetectionStart && state != wifi::kBeforeEscapeWait &&
+      state != wifi::kFinished && err_code == 0) {
     form_.ReceiveFromModule(chunk);
   }
 }

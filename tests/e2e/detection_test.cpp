@@ -23,6 +23,7 @@
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
+#include "wifi/WorkerStates.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ class DetectionTest : public ::testing::Test {
       const int now = engine.ProgressTicks.load();
       seen.budget_rise = std::max(seen.budget_rise, now - previous);
       previous = now;
-      if (!detected && engine.WorkerState.load() >= 20) {
+      const int state = engine.WorkerState.load();
+      if (!detected && state >= wifi::kRunRead && state <= wifi::kFinished) {
         detected = true;
         seen.module_name = c.WiFiModuleType.text();
         seen.module_colour = c.WiFiModuleType.colour();

@@ -485,7 +485,7 @@ TEST_P(Operation, RunsTheHookWithItsBudgetAndJudges) {
     // XB24 sends a line only once the previous one has been answered.
     rig.AnswerWith({{"+++", "OK\r"}, {"AT+ONE\r\n", "1\r"}, {"AT+TWO\r\n", "2\r"}});
   } else {
-    rig.AnswerWith({{"AT+BLEMAC?\r\n", "busy p...\r\n"}});
+    rig.AnswerWith({{"AT+BLEMAC?\r\n", "\r\n+BLEMAC:00:e0:4c:2a:11:f3\r\nOK\r\n"}});
   }
   auto& driver = rig.driver(c.module_type);
   driver.lines = {"AT+ONE\r\n", "AT+TWO\r\n"};

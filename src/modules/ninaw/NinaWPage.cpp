@@ -294,6 +294,10 @@ void NinaWPage::CollectPage() {
   }
   t[row::StationActive].value = flags.station;
   t[row::ApActive].value = flags.access_point;
+  // An access point the page turns on gets its DHCP server; otherwise the server stays as
+  // the module held it, so that an unchanged page changes nothing.
+  const bool server_off = driver_.Store().R[slot::ApDhcpServer] == "0";
+  t[row::ApDhcpServer].argument = flags.access_point != "1" && server_off ? "0,106,0" : "0,106,1";
 
   const int channel = NINA_W_AP_FreqChannel.selected();
   if (channel <= 0) {

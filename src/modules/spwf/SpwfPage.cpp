@@ -231,7 +231,11 @@ void SpwfPage::CollectPage() {
 
   const bool fixed = item(SPWF_Addressing) == 1;  // "Static"
   put(kWriteDhcpServer, std::string(fixed ? "0" : "1"));
-  put(kWriteDhcpClient, std::string(fixed ? "0" : "2"));
+  // DHCP kept as the module held it ("1" or "2" are both on), so an unchanged page
+  // writes back what it read.
+  const std::string& read_client = driver_.ReadValuesStore()[kDhcpClient];
+  const bool client_on = read_client == "1" || read_client == "2";
+  put(kWriteDhcpClient, std::string(fixed ? "0" : client_on ? read_client : "2"));
 
   const int privacy = item(SPWF_Privacy_Mode);
   put(kWritePrivacyMode, std::to_string(privacy >= 1 && privacy <= 4 ? privacy - 1 : 0));
