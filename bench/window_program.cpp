@@ -10,6 +10,10 @@
 //   window_program read SETTINGS
 //       The window, polling, then one read pressed: CPU over the whole read, and the peak
 //       resident memory of the process at its end.
+//   window_program latency SETTINGS SECONDS
+//       How late the window's loop runs a task posted from another thread every ~7 ms:
+//       median and worst over SECONDS of polling, a whole read, a whole write and a port
+//       reopen (a device change). Anything the UI thread blocks on shows here.
 // With ZELPO_BENCH_PAINTS set, "idle" also prints how often each widget was painted or laid
 // out, which is where an idle window's CPU goes.
 //
@@ -48,7 +52,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: window_program start PROGRAM [RUNS]\n"
                "       window_program idle SETTINGS SECONDS\n"
-               "       window_program read SETTINGS\n");
+               "       window_program read SETTINGS\n"
+               "       window_program latency SETTINGS SECONDS\n");
   return 2;
 }
 
@@ -121,9 +126,14 @@ int MeasureStart(const std::string& program, int runs) {
 #if __has_include(<QApplication>)
 #include <QApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "QtLoop.h"
 #include "app/MainForm.h"
@@ -266,6 +276,99 @@ int MeasureRead(const std::string& settings) {
   return 0;
 }
 
+// From its own thread, posts a task to the Qt loop every ~7 ms and keeps how late each one
+// ran (from the post to the start of the task).
+class LatencyProbe {
+ public:
+  LatencyProbe() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  ~LatencyProbe() { thread_.request_stop(); }
+
+  // The delays recorded since the last call, in ms.
+  std::vector<double> Take() {
+    std::scoped_lock lock(mutex_);
+    return std::exchange(delays_, {});
+  }
+
+ private:
+  void Run(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const auto posted = Clock::now();
+      QMetaObject::invokeMethod(qApp, [this, posted] {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - posted).count();
+        std::scoped_lock lock(mutex_);
+        delays_.push_back(ms);
+      }, Qt::QueuedConnection);
+      std::this_thread::sleep_for(7ms);  // this thread's own pace, not the UI thread's
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<double> delays_;
+  std::jthread thread_;
+};
+
+bool ReportLatency(const char* phase, std::vector<double> delays) {
+  if (delays.empty()) {
+    std::fprintf(stderr, "no posted task ran during %s\n", phase);
+    return false;
+  }
+  std::sort(delays.begin(), delays.end());
+  Result((std::string("latency_") + phase + "_median_ms").c_str(), delays[delays.size() / 2]);
+  Result((std::string("latency_") + phase + "_worst_ms").c_str(), delays.back());
+  Result((std::string("latency_") + phase + "_samples").c_str(), static_cast<double>(delays.size()));
+  return true;
+}
+
+// Runs one whole operation pressed with `button`; false when it does not end as expected.
+bool RunOperation(app::MainForm& form, ui::Button& button, const char* outcome) {
+  if (!bench::RunQtLoopUntil([&] { return button.enabled(); }, 30s)) return false;
+  button.click();
+  if (!bench::RunQtLoopUntil([&] {
+        return form.engine.CurrentOperation.load() == 0 && form.engine.ProgressTicks.load() == 0;
+      }, 60s)) {
+    return false;
+  }
+  if (form.controls.WiFiMessage.text() != outcome) {
+    std::fprintf(stderr, "the operation ended with \"%s\"\n", form.controls.WiFiMessage.text().c_str());
+    return false;
+  }
+  return true;
+}
+
+int MeasureLatency(const std::string& settings, double seconds) {
+  Window window(settings);
+  if (!window.StartPolling()) return 1;
+  auto& form = window.form();
+  auto& c = form.controls;
+  LatencyProbe probe;
+  bench::RunQtLoopUntil([] { return false; }, 500ms);
+  probe.Take();
+
+  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::duration<double>(seconds));
+  bench::RunQtLoopUntil([] { return false; }, span);
+  if (c.SerialNumber.text().empty() || !ReportLatency("polling", probe.Take())) return 1;
+
+  if (!RunOperation(form, c.ReadButton, "  Параметры Wi-Fi прочитаны") ||
+      !ReportLatency("read", probe.Take())) {
+    std::fprintf(stderr, "the read failed\n");
+    return 1;
+  }
+  if (!RunOperation(form, c.WriteButton, "  Параметры Wi-Fi записаны") ||
+      !ReportLatency("write", probe.Take())) {
+    std::fprintf(stderr, "the write failed\n");
+    return 1;
+  }
+  // A device change: polling stops, the port is closed and opened again, with its pauses.
+  form.host().notify_device_change();
+  bench::RunQtLoopUntil([] { return false; }, 1s);
+  if (c.ComPortTestUnAvailable.text() != "открыт" || !ReportLatency("reopen", probe.Take())) {
+    std::fprintf(stderr, "the port did not reopen\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -278,6 +381,7 @@ int main(int argc, char* argv[]) {
   QApplication application(qt_argc, qt_argv);
   if (mode == "idle" && argc == 4) return MeasureIdle(argv[2], std::atof(argv[3]));
   if (mode == "read") return MeasureRead(argv[2]);
+  if (mode == "latency" && argc == 4) return MeasureLatency(argv[2], std::atof(argv[3]));
   return Usage();
 }
 

@@ -12,6 +12,9 @@
 #   (d) window_program read   peak resident memory (VmHWM) at the end of the read
 #   (e) window_program start  the real program started 5 times: median time from the
 #                             start of the process to the window's first paint
+#   (f) window_program latency how late the window's loop runs a task posted from another
+#                             thread every ~7 ms: worst over 30 s of polling, a whole read,
+#                             a whole write and a port reopen (medians printed below)
 # (a), (b) and (d) need the poll and read buttons pressed, which nothing outside an
 # offscreen window can do: they run the program's own window in the bench process (see
 # bench/window_program.cpp).
@@ -62,6 +65,7 @@ run() {
 run "$build/window_program" start "$work/program/zelpo-k-wifi-configurator" 5
 run "$build/window_program" idle "$settings" "$idle_seconds"
 run "$build/window_program" read "$settings"
+run "$build/window_program" latency "$settings" 30
 echo "bench.sh: $build/com_port_delivery" >&2
 "$build/com_port_delivery" >"$work/delivery.txt"
 # The window's own event loop, at 115200 baud in the 1 ms chunks a USB bridge delivers.
@@ -88,7 +92,13 @@ row "(b) CPU over a whole read (% of a core)" "$(value read_cpu_percent)" "%" 2
 row "(c) CPU per received byte at 115200 baud" "$(value delivery_us_per_byte)" "us" 10
 row "(d) peak resident memory through a read" "$(value read_peak_rss_mb)" "MB" 80
 row "(e) start to main window shown (median of 5)" "$(value start_to_window_s)" "s" 0.5
+for phase in polling read write reopen; do
+  row "(f) UI loop latency, worst, $phase" "$(value latency_${phase}_worst_ms)" "ms" 16
+done
 echo
 echo "read: $(value read_wall_s) s, $(value read_cpu_ms) ms of CPU;" \
      "slowest start: $(value start_to_window_max_s) s"
+echo "UI loop latency, median: polling $(value latency_polling_median_ms) ms, read" \
+     "$(value latency_read_median_ms) ms, write $(value latency_write_median_ms) ms," \
+     "reopen $(value latency_reopen_median_ms) ms"
 exit "$status"

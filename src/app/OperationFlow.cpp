@@ -1,28 +1,18 @@
 #include "app/OperationFlow.h"
 
+#include <string>
+
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "ui/Host.h"
 #include "wifi/ModuleTypes.h"
+#include "wifi/Detection.h"
 #include "wifi/WiFiThread.h"
+#include "wifi/WorkerStates.h"
 
 namespace app {
 
 namespace {
-
-// A wait state and the state the timer moves it to when its time is up.
-int NextAfterWait(int state) {
-  switch (state) {
-    case 2: return 3;
-    case 5: return 6;
-    case 8: return 9;
-    case 11: return 12;
-    case 14: return 15;
-    case 16: return 17;
-    case 18: return 19;
-    default: return -1;
-  }
-}
 
 const char* OperationText(int operation) {
   switch (operation) {
@@ -38,6 +28,7 @@ const char* OperationText(int operation) {
 void OperationFlow::TickOperation() {
   auto& engine = form_.engine;
   if (engine.ProgressTicks.load() == 0) return;
+  if (PortLostMidOperation()) return FinishPortLost();
   // The worker may add its run budget meanwhile: count down atomically.
   const int left = engine.ProgressTicks.fetch_sub(1) - 1;
   engine.wakeup.notify();
@@ -61,7 +52,7 @@ void OperationFlow::AdvanceStageWait() {
   auto& worker = form_.worker();
   if (engine.WaitTicks.load() != 0) engine.WaitTicks.fetch_sub(1);
   const int state = engine.WorkerState.load();
-  if (const int next = NextAfterWait(state); next >= 0) {
+  if (const int next = wifi::NextAfterWait(state); next >= 0) {
     ShowStageText();
     if (engine.WaitTicks.load() == 0) {
       worker.StageEntered = 0;
@@ -70,18 +61,18 @@ void OperationFlow::AdvanceStageWait() {
     return;
   }
   switch (state) {
-    case 17:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
+    case wifi::kEscape:
+    case wifi::kEscapeTest:
+    case wifi::kRunRead:
+    case wifi::kRunWrite:
+    case wifi::kRunReset:
       ShowStageText();
       break;
-    case 23:
+    case wifi::kCollecting:
       ShowStageText();
-      if (engine.WaitTicks.load() == 0) engine.SetWorkerState(24);
+      if (engine.WaitTicks.load() == 0) engine.SetWorkerState(wifi::kJudging);
       break;
-    case 24:
+    case wifi::kJudging:
       // A run hook still waits for a reply that will not come: end its wait, and give a
       // module stuck in a long command a restart.
       if (worker.StuckWaitingForReply()) {
@@ -106,25 +97,25 @@ bool OperationFlow::OperationFlagsOk(int operation) const {
 
 OperationFlow::Stage OperationFlow::StageOf(int state) const {
   auto& w = form_.worker();
+  if (const auto probe_stage = wifi::detection::WaitStageText(state); !probe_stage.empty()) {
+    return {std::string(probe_stage)};
+  }
   switch (state) {
-    case 2: return {": поиск ESP8266"};
-    case 5: return {": подтверждение ESP8266"};
-    case 8: return {": поиск BW16 Ai-Thinker"};
-    case 11: return {": поиск SPWF01"};
-    case 14: return {": поиск NINA-W"};
-    case 16: return {": перед реж. AT"};
-    case 17:
+    case wifi::kSilentPauseWait: return {": поиск NINA-W"};
+    case wifi::kBeforeEscapeWait: return {": перед реж. AT"};
+    case wifi::kEscape:
       return w.EscapeSent ? Stage{": запрос реж. AT"} : Stage{": запрос реж. AT - ошибка!!!", false};
-    case 18: return {": после реж. AT"};
-    case 19:
+    case wifi::kAfterEscapeWait: return {": после реж. AT"};
+    case wifi::kEscapeTest:
       return w.ModuleFound ? Stage{": вошли в реж. AT"} : Stage{": ошибка реж. AT!!!", false};
-    case 20:
-    case 21:
-    case 22: {
-      const bool ok = OperationFlagsOk(state - 19);
+    case wifi::kBusyPause: return {": модуль занят, ждём"};
+    case wifi::kRunRead:
+    case wifi::kRunWrite:
+    case wifi::kRunReset: {
+      const bool ok = OperationFlagsOk(state - wifi::kRunRead + wifi::kRead);
       return ok ? Stage{": команда отправлена"} : Stage{": ошибка команды!!!", false};
     }
-    case 23: {
+    case wifi::kCollecting: {
       const int operation = form_.engine.CurrentOperation.load();
       if (operation < wifi::kRead || operation > wifi::kReset) return {""};
       const bool ok = OperationFlagsOk(operation);
@@ -144,21 +135,58 @@ void OperationFlow::ShowStageText() {
   auto& message = form_.controls.WiFiMessage;
   message.set_text(OperationText(operation) + stage.text);
   message.set_colour(known && stage.ok ? ui::colour::Lime : ui::colour::Red);
-  if (state == 18) {
+  if (state == wifi::kAfterEscapeWait) {
     form_.controls.SecundCounter.set_colour(w.EscapeSent ? ui::colour::Lime : ui::colour::Red);
   }
 }
 
 void OperationFlow::ShowFailure(int status) {
-  form_.status.ShowOperationStatus(status);
+  if (form_.worker().ModuleBusy.load() != 0 && form_.engine.ModuleType.load() == wifi::kNoModule) {
+    form_.status.ShowModuleBusy();
+  } else {
+    form_.status.ShowOperationStatus(status);
+  }
   form_.pages.LockPage();
   form_.pages.ClearPage();
   // Blanking the pages empties the module label too; when no module answered, that is the
   // one thing the operator needs to see, so it stays.
   if (form_.engine.ModuleType.load() == wifi::kNoModule) {
-    form_.controls.WiFiModuleType.set_text("Не найден");
+    const bool busy = form_.worker().ModuleBusy.load() != 0;
+    form_.controls.WiFiModuleType.set_text(std::string(busy ? wifi::detection::kBusyText
+                                                            : wifi::detection::kNotFoundText));
     form_.controls.WiFiModuleType.set_colour(ui::colour::Red);
   }
+}
+
+bool OperationFlow::PortLostMidOperation() const {
+  // A judged operation has its result already; the finish shows it whatever the line.
+  if (form_.engine.WorkerState.load() == wifi::kFinished) return false;
+  // Only an open port can be lost: a port closed or withdrawn by the window itself (a
+  // device change, a retry) ends the operation its own way.
+  const serial::TComPort* port = form_.ports.port();
+  return port != nullptr && !form_.ports.PortUnavailable && !port->GetConnected();
+}
+
+void OperationFlow::FinishPortLost() {
+  auto& engine = form_.engine;
+  auto& worker = form_.worker();
+  const int operation = engine.CurrentOperation.load();
+  form_.monitor.FlushReceived();
+  engine.SetProgressTicks(0);
+  engine.OperationSucceeded.store(0);
+  // A dialogue waiting for an answer stops waiting; its further lines go nowhere.
+  worker.AbortReplyWait();
+  worker.ModuleFound = 0;
+  form_.ports.ShowPortLost();
+  form_.status.ShowPortLost(form_.ports.ActiveComNumber, operation, worker.SentLines().size());
+  form_.pages.LockPage();
+  form_.pages.ClearPage();
+  auto& c = form_.controls;
+  c.SecundCounter.set_text("");
+  c.SecundCounter.set_colour(ui::colour::Default);
+  c.SecundCounter.set_visible(false);
+  engine.CurrentOperation.store(wifi::kNoOperation);
+  form_.host().beep();
 }
 
 void OperationFlow::FinishRead(bool ok) {

@@ -36,6 +36,9 @@ class OperationFlow {
   void FinishWrite(bool ok);
   void FinishReset(bool ok);
   void ShowFailure(int status);
+  // The working port went away while the operation still ran (unplugged, hung up).
+  bool PortLostMidOperation() const;
+  void FinishPortLost();
 
   MainForm& form_;
 };

@@ -37,18 +37,7 @@ void PollControl::RequestAddressClick() {
   form_.host().beep();
   if (!poll.PollActive) {
     form_.ports.ClosePort();
-    form_.ports.OpenWorkingPort();
-    if (form_.ports.PortUnavailable) {
-      form_.ports.PortRetryWanted = true;
-      SetMainTimerEnabled(true);
-      return;
-    }
-    poll.LinkLost = false;
-    form_.poll_cycle.ResetPoll();
-    c.RequestAddress.set_text("Остановить опрос");
-    c.RequestAddress.set_bold(true);
-    poll.PollActive = true;
-    form_.poll_cycle.SendTerminalRequest();
+    form_.ports.OpenWorkingPort([this](bool) { StartPollingOnOpenPort(); });
     return;
   }
   SetMainTimerEnabled(false);
@@ -63,6 +52,22 @@ void PollControl::RequestAddressClick() {
   form_.pages.LockPage();
 }
 
+void PollControl::StartPollingOnOpenPort() {
+  auto& c = form_.controls;
+  auto& poll = form_.poll;
+  if (form_.ports.PortUnavailable) {
+    form_.ports.PortRetryWanted = true;
+    SetMainTimerEnabled(true);
+    return;
+  }
+  poll.LinkLost = false;
+  form_.poll_cycle.ResetPoll();
+  c.RequestAddress.set_text("Остановить опрос");
+  c.RequestAddress.set_bold(true);
+  poll.PollActive = true;
+  form_.poll_cycle.SendTerminalRequest();
+}
+
 void PollControl::MainTabChange() {
   auto& c = form_.controls;
   form_.host().beep();
@@ -71,9 +76,10 @@ void PollControl::MainTabChange() {
     TakePortNumberFromBox();
     c.MainTab.set_hint("Работа с прибором");
     form_.poll_cycle.ResetPoll();
-    form_.ports.OpenWorkingPort();
-    if (form_.ports.PortUnavailable) form_.ports.PortRetryWanted = true;
-    form_.poll_cycle.SendTerminalRequest();
+    form_.ports.OpenWorkingPort([this](bool) {
+      if (form_.ports.PortUnavailable) form_.ports.PortRetryWanted = true;
+      form_.poll_cycle.SendTerminalRequest();
+    });
   } else {
     form_.ports.ClosePort();
     c.MainTab.set_hint("Настройка параметров связи");
@@ -99,7 +105,7 @@ void PollControl::MainTimerTimer() {
   if (ports.PortCheckTicks > 0 && --ports.PortCheckTicks == 0) {
     ports.PortCheckTicks = kPortCheckTicks;
     if (form_.controls.MainTab.active() == kWorkPage && ports.PortUnavailable &&
-        ports.PortRetryWanted && !ports.DeviceChangeBusy) {
+        ports.PortRetryWanted && !ports.DeviceChangeBusy && !ports.Reopening()) {
       if (!form_.window.FormShown) return;
       ports.DetectUSBPorts();
       ports.ListRegistryPorts();

@@ -20,6 +20,9 @@ class PollControl {
   bool MainTimerEnabled() const;
 
  private:
+  // The rest of a poll start once the reopened port has had its pause.
+  void StartPollingOnOpenPort();
+
   MainForm& form_;
   int timer_id_ = 0;
 };

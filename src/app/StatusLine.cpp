@@ -64,4 +64,22 @@ void StatusLine::ShowOperationStatus(int code) {
   c.WiFi_ParamsGroupBox.set_busy_cursor(entry.busy);
 }
 
+void StatusLine::ShowPortLost(int com_number, int operation, std::size_t lines_sent) {
+  auto& c = form_.controls;
+  c.WiFi_ParamsGroupBox.set_busy_cursor(false);
+  std::string text = "  Порт COM" + std::to_string(com_number) + " потерян";
+  if (operation == wifi::kWrite) {
+    text += ": запись прервана, отправлено строк: " + std::to_string(lines_sent);
+  } else {
+    text += ": операция прервана";
+  }
+  Show(c.WiFiMessage, std::move(text), ui::colour::Red);
+}
+
+void StatusLine::ShowModuleBusy() {
+  auto& c = form_.controls;
+  c.WiFi_ParamsGroupBox.set_busy_cursor(false);
+  Show(c.WiFiMessage, "  Модуль Wi-Fi занят: повторите операцию позже", ui::colour::Red);
+}
+
 }  // namespace app

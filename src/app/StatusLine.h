@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace app {
 
 class MainForm;
@@ -10,6 +12,11 @@ class StatusLine {
  public:
   explicit StatusLine(MainForm& form) : form_(form) {}
   void ShowOperationStatus(int code);
+  // The operation ended because its port was lost; a write also tells how many of its
+  // lines went out.
+  void ShowPortLost(int com_number, int operation, std::size_t lines_sent);
+  // The module answered "busy" to the end of the operation's budget.
+  void ShowModuleBusy();
 
  private:
   MainForm& form_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <string>
-#include <thread>
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -90,8 +89,8 @@ void WorkingPort::DetectUSBPorts() {
   auto& list = lists.USBPortList;
   list.clear();
   if (!source_) return;
+  // No nested event loop here: a step waiting on a timer would run in the middle of this.
   for (auto& name : source_->UsbFriendlyNames()) {
-    form_.host().process_events();
     if (!IsBridge(name)) continue;
     if (list.size() >= serial::kMaxPortListEntries) break;
     const auto number = serial::PortNumberOf(name);
@@ -216,56 +215,74 @@ void WorkingPort::ConfigureWorkingPort() {
 }
 
 void WorkingPort::ClosePort() {
+  // Whatever reopen was under way is superseded by this close.
+  port_step_.cancel();
   if (!port_) return;
+  form_.poll_cycle.CancelPendingRequest();
   form_.poll.PollActive = false;
   PortUnavailable = true;
   if (port_->GetConnected()) {
     port_->SetReadActive(false);
     port_->Close();
   }
-  form_.host().process_events();
-  std::this_thread::sleep_for(ui::timing::scaled_ms(50));
+  // Each close adds its pause before the next open, as the sequences have always had them.
+  reopen_allowed_at_ = std::max(std::chrono::steady_clock::now(), reopen_allowed_at_) +
+                       ui::timing::scaled_ms(50);
 }
 
-bool WorkingPort::OpenWorkingPort() {
-  bool open_now = false;
+void WorkingPort::OpenWorkingPort(AfterOpen then) {
+  port_step_.cancel();
   if (PortSettingsDiffer()) {
     ConfigureWorkingPort();
   } else if (port_ && port_->GetConnected()) {
-    open_now = true;
-  }
-  if (!open_now) {
-    // Auto-detection that found no bridge configured the port with number 0: there is no
-    // port to open, whatever number start-up took from the settings.
-    if (port_ && port_->ComNumber() == 0) ActiveComNumber = 0;
-    if (ActiveComNumber == 0) {
-      DestroyWorkingPort();
-      PortUnavailable = true;
-      ShowPortUnavailable();
-      return false;
-    }
-    if (port_) {
-      port_->SetReadActive(false);
-      port_->Open();
-    }
-    form_.host().process_events();
-    std::this_thread::sleep_for(ui::timing::scaled_ms(50));
-  }
-  if (port_ && port_->GetConnected()) {
     PortUnavailable = false;
     PortRetryWanted = false;
     DeviceChangeBusy = false;
     ShowPortOpen();
-    return true;
+    if (then) then(true);
+    return;
   }
-  last_open_error_ = port_ ? port_->LastOpenError() : serial::OpenError::Other;
-  last_open_error_text_ = port_ ? port_->LastOpenErrorText() : std::string();
-  DestroyWorkingPort();
-  PortUnavailable = true;
-  form_.host().beep();
-  PortRetryWanted = true;
-  ShowPortUnavailable();
-  return false;
+  // Auto-detection that found no bridge configured the port with number 0: there is no
+  // port to open, whatever number start-up took from the settings.
+  if (port_ && port_->ComNumber() == 0) ActiveComNumber = 0;
+  if (ActiveComNumber == 0) {
+    DestroyWorkingPort();
+    PortUnavailable = true;
+    ShowPortUnavailable();
+    if (then) then(false);
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now < reopen_allowed_at_) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(reopen_allowed_at_ - now);
+    port_step_.start(form_.host(), wait, [this, then] { OpenPortNow(then); });
+    return;
+  }
+  OpenPortNow(then);
+}
+
+void WorkingPort::OpenPortNow(AfterOpen then) {
+  if (port_) {
+    port_->SetReadActive(false);
+    port_->Open();
+  }
+  const bool open = port_ && port_->GetConnected();
+  if (open) {
+    PortUnavailable = false;
+    PortRetryWanted = false;
+    DeviceChangeBusy = false;
+    ShowPortOpen();
+  } else {
+    last_open_error_ = port_ ? port_->LastOpenError() : serial::OpenError::Other;
+    last_open_error_text_ = port_ ? port_->LastOpenErrorText() : std::string();
+    DestroyWorkingPort();
+    PortUnavailable = true;
+    form_.host().beep();
+    PortRetryWanted = true;
+    ShowPortUnavailable();
+  }
+  // The line's pause after an open: what the caller does next waits for it.
+  if (then) port_step_.start(form_.host(), ui::timing::scaled_ms(50), [then, open] { then(open); });
 }
 
 void WorkingPort::ShowPortUnavailable() {
@@ -281,6 +298,15 @@ void WorkingPort::ShowPortUnavailable() {
   }
 }
 
+void WorkingPort::ShowPortLost() {
+  // No retry of its own: the status keeps naming the lost port until a device change
+  // (the bridge plugged in again) reopens it.
+  ClosePort();
+  ShowPortUnavailable();
+  form_.controls.ComPortTestUnAvailable.set_hint("Порт COM" + std::to_string(ActiveComNumber) +
+                                                 " потерян");
+}
+
 void WorkingPort::ShowPortOpen() {
   auto& c = form_.controls;
   const bool direct = form_.settings().WIFI_ModuleDirectHandling != 0;
@@ -289,7 +315,6 @@ void WorkingPort::ShowPortOpen() {
   c.ComPortTestUnAvailable.set_hint("");
   c.ComPortTest.set_text(std::to_string(ActiveComNumber));
   c.ComPortTest.set_colour(ui::colour::White);
-  form_.host().process_events();
   c.RequestAddress.set_enabled(!direct);
   ClearTerminalDisplay();
   c.ReadButton.set_enabled(direct);
@@ -332,7 +357,10 @@ std::string WorkingPort::UnavailableHint() const {
 void WorkingPort::HandleDeviceChange() {
   if (!form_.window.FormShown) return;
   DeviceChangeBusy = true;
-  std::this_thread::sleep_for(ui::timing::scaled_ms(20));
+  device_step_.start(form_.host(), ui::timing::scaled_ms(20), [this] { ContinueDeviceChange(); });
+}
+
+void WorkingPort::ContinueDeviceChange() {
   form_.host().beep();
   if (form_.controls.MainTab.active() == kSettingsPage) {
     RefreshPortLists();
@@ -344,6 +372,7 @@ void WorkingPort::HandleDeviceChange() {
   RefreshPortLists();
   ClosePort();
   form_.poll_cycle.ResetPoll();
+  // The reopen goes on by itself; the main timer's retry waits while it is under way.
   OpenWorkingPort();
   DeviceChangeBusy = false;
 }

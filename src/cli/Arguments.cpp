@@ -23,6 +23,9 @@ constexpr const char* kLineOptions = R"(Line options (every command but ports):
   --direct        the line goes to the module itself, not through a terminal
   --monitor       the serial exchange to standard error as it happens
                   ("> " sent, "< " received, pass phrases masked)
+  --timestamps    with --monitor: each line starts with its time, HH:MM:SS.mmm
+  --monitor-file FILE   with --monitor: the exchange to FILE instead (appended to;
+                  created readable by its owner only; a regular file only)
 )";
 
 constexpr const char* kExitCodes = R"(Exit codes: 0 done; 1 the operation ended with its error status; 2 usage or
@@ -82,6 +85,8 @@ bool Allowed(std::string_view option, Command c) {
       {"--crane", {Command::Read, Command::Write, Command::Reset}},
       {"--direct", {Command::Read, Command::Write, Command::Reset}},
       {"--monitor", {Command::Read, Command::Write, Command::Reset}},
+      {"--timestamps", {Command::Read, Command::Write, Command::Reset}},
+      {"--monitor-file", {Command::Read, Command::Write, Command::Reset}},
       {"--json", {Command::Read, Command::Ports}},
       {"--save", {Command::Read}},
       {"--with-secrets", {Command::Read}},
@@ -96,7 +101,7 @@ bool Allowed(std::string_view option, Command c) {
 
 bool TakesValue(std::string_view option) {
   return option == "--port" || option == "--speed" || option == "--address" || option == "--save" ||
-         option == "--set" || option == "--profile";
+         option == "--set" || option == "--profile" || option == "--monitor-file";
 }
 
 }  // namespace
@@ -194,7 +199,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   o.command = *command;
   for (const auto& [option, value] : given) {
     const bool known = TakesValue(option) || option == "--crane" || option == "--direct" ||
-                       option == "--monitor" || option == "--json" || option == "--with-secrets" ||
+                       option == "--monitor" || option == "--timestamps" || option == "--json" || option == "--with-secrets" ||
                        option == "--maker-network" || option == "--yes";
     if (!known) return Error("unknown option " + option);
     if (!Allowed(option, *command)) return Error(option + " is not an option of " + CommandName(*command));
@@ -216,6 +221,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.direct = true;
     } else if (option == "--monitor") {
       o.monitor = true;
+    } else if (option == "--timestamps") {
+      o.timestamps = true;
+    } else if (option == "--monitor-file") {
+      if (value.empty()) return Error("--monitor-file needs a file name");
+      o.monitor_file = value;
     } else if (option == "--json") {
       o.json = true;
     } else if (option == "--save") {
@@ -236,6 +246,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (o.with_secrets && !o.save) return Error("--with-secrets goes with --save FILE");
+  if ((o.timestamps || o.monitor_file) && !o.monitor) {
+    return Error(std::string(o.timestamps ? "--timestamps" : "--monitor-file") + " goes with --monitor");
+  }
   if (o.command == Command::Reset && !o.yes) {
     return Error("reset: refused without --yes (it answers \"ВЫ УВЕРЕНЫ?\")");
   }

@@ -20,6 +20,8 @@ struct Options {
   bool crane = false;
   bool direct = false;
   bool monitor = false;
+  bool timestamps = false;                  // monitor lines start with HH:MM:SS.mmm
+  std::optional<std::string> monitor_file;  // the monitor there, not to standard error
   // read
   bool json = false;
   std::optional<std::string> save;

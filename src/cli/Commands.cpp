@@ -7,12 +7,14 @@
 #include "app/Settings.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
+#include "cli/MonitorFile.h"
 #include "cli/PageFields.h"
 #include "cli/PortChoice.h"
 #include "cli/Profile.h"
 #include "cli/Report.h"
 #include "cli/Session.h"
 #include "ui/HeadlessHost.h"
+#include "ui/Text.h"
 #include "wifi/ModuleTypes.h"
 
 namespace cli {
@@ -26,6 +28,15 @@ int Fail(std::ostream& err, int code, const std::string& message) {
   return code;
 }
 
+// The lines a write cut short had sent, for the operator to know how far it got.
+std::string SentLinesText(Session& session, const std::string& what) {
+  if (what != "the write") return {};
+  const auto lines = session.form().worker().SentLines();
+  std::string text = "; lines of the write that went out: " + std::to_string(lines.size());
+  for (const std::string& line : lines) text += "\n  " + ui::text::cp1251_to_utf8(line);
+  return text;
+}
+
 // A wait that did not end in Done, as its exit status.
 int Ended(std::ostream& err, Session& session, Session::End end, const std::string& what) {
   switch (end) {
@@ -33,7 +44,8 @@ int Ended(std::ostream& err, Session& session, Session::End end, const std::stri
     case Session::End::Interrupted:
       return Fail(err, kExitInterrupted, "interrupted during " + what + "; the port is closed, the module left as it is");
     case Session::End::PortLost:
-      return Fail(err, kExitPort, "the port was lost during " + what + " (" + session.PortReason() + ")");
+      return Fail(err, kExitPort, "the port was lost during " + what + " (" + session.PortReason() + ")" +
+                  SentLinesText(session, what));
     case Session::End::NoTerminal:
       return Fail(err, kExitOperationFailed, "the terminal does not answer (" +
                   session.form().controls.SoftVersion.text() + ")");
@@ -214,8 +226,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const Options& options = *parsed.options;
   try {
     if (options.command == Command::Ports) return RunPorts(options, out);
+    std::unique_ptr<MonitorFile> monitor_file;
+    if (options.monitor_file) {
+      std::string error;
+      monitor_file = MonitorFile::Open(*options.monitor_file, &error);
+      if (!monitor_file) return Fail(err, kExitUsage, "--monitor-file: " + error);
+    }
+    std::ostream* monitor = !options.monitor ? nullptr : monitor_file ? &monitor_file->stream() : &err;
     PortChoice port(options);
-    Session session(port.settings(), options.monitor ? &err : nullptr, std::move(interrupted));
+    Session session(port.settings(), monitor, std::move(interrupted), options.timestamps);
     switch (options.command) {
       case Command::Read: return RunRead(options, port, session, out, err);
       case Command::Write: return RunWrite(options, port, session, out, err);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/Text.h"
+
 namespace cli {
 
 namespace {
 
+// The line's Windows-1251 bytes as UTF-8, control bytes spelled out as C escapes.
 std::string Visible(const std::string& text) {
   std::string out;
   for (const char ch : text) {
@@ -23,38 +26,35 @@ std::string Visible(const std::string& text) {
       out += ch;
     }
   }
-  return out;
+  return ui::text::cp1251_to_utf8(out);
 }
 
 }  // namespace
 
-MonitorEcho::MonitorEcho(monitor::SerialMonitor& monitor, std::ostream& out)
-    : log_(monitor.COMM_PortMonitorRichEdit), out_(out) {
-  printed_ = log_.entries().size();
-  appended_ = monitor.COMM_PortMonitorRichEdit.appended.connect([this] { Print(); });
-  cleared_ = monitor.COMM_PortMonitorRichEdit.cleared.connect([this] { printed_ = 0; });
+MonitorEcho::MonitorEcho(monitor::SerialMonitor& monitor, std::ostream& out, bool time_stamps)
+    : monitor_(monitor), out_(out), time_stamps_(time_stamps) {
+  // What was logged before the echo began is not echoed.
+  const auto before = monitor_.Journal(0);
+  if (!before.empty()) next_ = before.back().number + 1;
+  stored_ = monitor_.stored.connect([this] { Print(false); });
 }
 
-MonitorEcho::~MonitorEcho() { EndLine(); }
+MonitorEcho::~MonitorEcho() { Print(true); }
 
-void MonitorEcho::EndLine() {
-  if (line_.empty()) return;
-  out_ << (line_colour_ == monitor::kSentColour ? "> " : "< ") << Visible(line_) << '\n';
-  out_.flush();
-  line_.clear();
-}
-
-void MonitorEcho::Print() {
-  const auto& entries = log_.entries();
-  for (; printed_ < entries.size(); ++printed_) {
-    const auto& entry = entries[printed_];
-    if (entry.colour != line_colour_) EndLine();
-    line_colour_ = entry.colour;
-    for (const char ch : entry.text) {
-      line_ += ch;
-      if (ch == '\n') EndLine();
-    }
+void MonitorEcho::Print(bool all) {
+  bool printed = false;
+  const auto lines = monitor_.Journal(next_);
+  if (!all && !lines.empty()) seen_until_ = lines.back().number + 1;
+  for (const auto& line : lines) {
+    // A line still open may get more bytes: it waits, unless this is the end.
+    if (all ? line.number >= seen_until_ : line.open) break;
+    if (time_stamps_) out_ << monitor::FormatTime(line.time) << ' ';
+    out_ << (line.direction == monitor::Direction::Sent ? "> " : "< ") << Visible(line.bytes)
+         << '\n';
+    next_ = line.number + 1;
+    printed = true;
   }
+  if (printed) out_.flush();
 }
 
 }  // namespace cli

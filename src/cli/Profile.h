@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/PageFields.h"
+#include "ui/FileSave.h"
 
 namespace cli {
 
@@ -35,9 +36,7 @@ std::optional<Profile> ParseProfile(const std::string& text, std::string* error)
 // Reads and parses a profile file; the reason names the file.
 std::optional<Profile> LoadProfile(const std::string& path, std::string* error);
 
-// Writes the file whole or not at all: a temporary file beside it, flushed, then renamed
-// over it. A profile with pass phrases is readable by its owner only.
-bool SaveFileAtomically(const std::string& path, const std::string& text, bool private_to_owner,
-                        std::string* error);
+// Profiles are written whole or not at all (ui/FileSave.h).
+using ui::SaveFileAtomically;
 
 }  // namespace cli

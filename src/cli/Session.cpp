@@ -20,11 +20,11 @@ constexpr long long kWakeMs = 50;
 }  // namespace
 
 Session::Session(app::TProgramSettings& settings, std::ostream* monitor,
-                 std::function<bool()> interrupted)
+                 std::function<bool()> interrupted, bool monitor_time_stamps)
     : interrupted_(std::move(interrupted)) {
   form_ = std::make_unique<app::MainForm>(host_, settings);
   watcher_ = std::make_unique<serial::DeviceWatcher>(host_);
-  if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor);
+  if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor, monitor_time_stamps);
   wake_timer_ = host_.start_timer(ui::timing::scaled_ms(kWakeMs), [] {});
   form_->FormShow();
 }
@@ -44,15 +44,22 @@ std::string Session::PortReason() const {
   return label.hint().empty() ? label.text() : label.text() + ": " + label.hint();
 }
 
-bool Session::Stopped() const { return was_interrupted_ || !PortOpen(); }
+bool Session::Stopped() const { return was_interrupted_ || (!Reopening() && !PortOpen()); }
+
+bool Session::Reopening() const {
+  return form_->ports.Reopening() || form_->ports.DeviceChangeBusy;
+}
 
 bool Session::RunUntil(const std::function<bool()>& done) {
-  return host_.run_until(
+  const bool ended = host_.run_until(
       [&] {
         if (!was_interrupted_ && interrupted_ && interrupted_()) was_interrupted_ = true;
-        return Stopped() || done();
+        // A device change takes its pauses to reopen the port; the outcome is known after.
+        return Stopped() || (!Reopening() && done());
       },
       ui::timing::scaled_ms(kOperationPatienceMs));
+  if (echo_) echo_->CatchUp();
+  return ended;
 }
 
 Session::End Session::ReachModule() {

@@ -25,7 +25,9 @@ class Session {
 
   // `monitor`: where the serial exchange goes as it happens (none: nowhere).
   // `interrupted` is asked while waiting; true ends the wait at once.
-  Session(app::TProgramSettings& settings, std::ostream* monitor, std::function<bool()> interrupted);
+  // `monitor_time_stamps`: its lines start with their time.
+  Session(app::TProgramSettings& settings, std::ostream* monitor, std::function<bool()> interrupted,
+          bool monitor_time_stamps = false);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -49,6 +51,8 @@ class Session {
  private:
   bool RunUntil(const std::function<bool()>& done);
   bool Stopped() const;
+  // The port is being closed and reopened after a device change.
+  bool Reopening() const;
 
   ui::HeadlessHost host_;  // first: the constructing thread is the UI thread
   std::unique_ptr<app::MainForm> form_;

@@ -18,8 +18,8 @@
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -335,14 +335,16 @@ void TabSetBinder::refresh() {
 
 // --- TextLog ------------------------------------------------------------------------
 
-TextLogBinder::TextLogBinder(ui::TextLog& log, QTextEdit& widget)
+TextLogBinder::TextLogBinder(ui::TextLog& log, QPlainTextEdit& widget)
     : WidgetBinder(log, widget), log_(log), text_(widget), flush_timer_(new QTimer(this)) {
   text_.setReadOnly(true);
   text_.setUndoRedoEnabled(false);  // the log is never undone; the stack would only grow
+  text_.document()->setMaximumBlockCount(static_cast<int>(log_.limit()));
   flush_timer_->setSingleShot(true);
   flush_timer_->setInterval(kFlushIntervalMs);
   connect(flush_timer_, &QTimer::timeout, this, [this] { flush(); });
   keep(log_.appended.connect([this] { onAppended(); }));
+  keep(log_.replaced.connect([this] { onReplaced(); }));
   keep(log_.cleared.connect([this] { onCleared(); }));
   start();
   onAppended();  // entries logged before the widget existed
@@ -353,35 +355,69 @@ void TextLogBinder::applyColour(ui::Colour colour) {
 }
 
 void TextLogBinder::onAppended() {
-  if (drawn_ < log_.entries().size() && !flush_timer_->isActive()) flush_timer_->start();
+  const std::size_t end = log_.dropped() + log_.entries().size();
+  if (drawn_ < end && !flush_timer_->isActive()) flush_timer_->start();
+}
+
+void TextLogBinder::onReplaced() {
+  last_changed_ = true;
+  if (!flush_timer_->isActive()) flush_timer_->start();
 }
 
 void TextLogBinder::onCleared() {
   flush_timer_->stop();
   drawn_ = 0;
+  last_changed_ = false;
+  empty_ = true;
   text_.clear();
 }
 
-void TextLogBinder::flush() {
+bool TextLogBinder::flush() {
   flush_timer_->stop();
   const auto& entries = log_.entries();
-  if (drawn_ >= entries.size()) return;
+  const std::size_t first = log_.dropped();
+  const std::size_t end = first + entries.size();
 
   QScrollBar& bar = *text_.verticalScrollBar();
   const bool followEnd = bar.value() >= bar.maximum();
 
+  // So far behind that nothing drawn would stay: start the view again from the log's
+  // first line rather than draw lines only to trim them.
+  if (log_.limit() != 0 && end - std::min(drawn_, end) >= log_.limit() && !empty_) {
+    text_.clear();
+    empty_ = true;
+    last_changed_ = false;
+  }
+
   QTextCursor cursor(text_.document());
-  cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  for (; drawn_ < entries.size(); ++drawn_) {
-    const auto& entry = entries[drawn_];
-    QTextCharFormat format;
-    if (entry.colour != ui::colour::Default) format.setForeground(toQColor(entry.colour));
-    cursor.insertText(toQString(entry.text), format);
+  auto format = [](const ui::TextLog::Entry& entry) {
+    QTextCharFormat f;
+    if (entry.colour != ui::colour::Default) f.setForeground(toQColor(entry.colour));
+    return f;
+  };
+  // The line drawn last grew since: it is the last block.
+  if (std::exchange(last_changed_, false) && !empty_ && drawn_ > first && drawn_ <= end) {
+    const auto& entry = entries[drawn_ - 1 - first];
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(toQString(entry.text), format(entry));
+  }
+  // Lines the log dropped before they were drawn are not drawn at all.
+  drawn_ = std::max(drawn_, first);
+  const std::size_t stop = std::min(end, drawn_ + kLinesPerFlush);
+  cursor.movePosition(QTextCursor::End);
+  for (; drawn_ < stop; ++drawn_) {
+    const auto& entry = entries[drawn_ - first];
+    if (!std::exchange(empty_, false)) cursor.insertBlock();
+    cursor.insertText(toQString(entry.text), format(entry));
   }
   cursor.endEditBlock();
 
   if (followEnd) bar.setValue(bar.maximum());
+  // The rest of a flood at the next tick, after whatever else the window has to do.
+  if (drawn_ < end) flush_timer_->start();
+  return drawn_ >= end;
 }
 
 // --- Memo ---------------------------------------------------------------------------
@@ -433,7 +469,7 @@ EditBinder* bind(ui::Edit& c, QLineEdit& w) { return new EditBinder(c, w); }
 ComboBoxBinder* bind(ui::ComboBox& c, QComboBox& w) { return new ComboBoxBinder(c, w); }
 CheckBoxBinder* bind(ui::CheckBox& c, QCheckBox& w) { return new CheckBoxBinder(c, w); }
 TabSetBinder* bind(ui::TabSet& c, QTabWidget& w) { return new TabSetBinder(c, w); }
-TextLogBinder* bind(ui::TextLog& c, QTextEdit& w) { return new TextLogBinder(c, w); }
+TextLogBinder* bind(ui::TextLog& c, QPlainTextEdit& w) { return new TextLogBinder(c, w); }
 MemoBinder* bind(ui::Memo& c, QPlainTextEdit& w) { return new MemoBinder(c, w); }
 ActionBinder* bind(ui::MenuItem& c, QAction& a) { return new ActionBinder(c, a); }
 
@@ -449,7 +485,9 @@ QComboBox* makeWidget(ui::ComboBox& c, QWidget* parent) {
 QCheckBox* makeWidget(ui::CheckBox& c, QWidget* parent) {
   return makeBound<QCheckBox>(c, parent);
 }
-QTextEdit* makeWidget(ui::TextLog& c, QWidget* parent) { return makeBound<QTextEdit>(c, parent); }
+QPlainTextEdit* makeWidget(ui::TextLog& c, QWidget* parent) {
+  return makeBound<QPlainTextEdit>(c, parent);
+}
 QPlainTextEdit* makeWidget(ui::Memo& c, QWidget* parent) {
   return makeBound<QPlainTextEdit>(c, parent);
 }

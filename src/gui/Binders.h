@@ -27,7 +27,6 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
 class QTimer;
 class QWidget;
 
@@ -154,24 +153,31 @@ class TabSetBinder : public WidgetBinder {
   QMenu* menu_ = nullptr;
 };
 
-// Coloured runs, appended in bursts: appends are gathered and drawn at most once per
-// kFlushInterval. The view follows the end unless the operator has scrolled away from it.
+// Coloured lines, appended in bursts: appends are gathered and drawn at most once per
+// kFlushInterval, one block per line, and the widget keeps no more lines than the log. A
+// flood is drawn kLinesPerFlush at a time, so that the window keeps answering; lines the
+// log has dropped meanwhile are never drawn. The view follows the end unless the operator
+// has scrolled away from it.
 class TextLogBinder : public WidgetBinder {
   Q_OBJECT
  public:
   static constexpr int kFlushIntervalMs = 50;
-  TextLogBinder(ui::TextLog& log, QTextEdit& widget);
-  // Draws the entries not drawn yet.
-  void flush();
+  static constexpr std::size_t kLinesPerFlush = 1000;
+  TextLogBinder(ui::TextLog& log, QPlainTextEdit& widget);
+  // Draws entries not drawn yet, up to kLinesPerFlush of them; true when none are left.
+  bool flush();
 
  private:
   void applyColour(ui::Colour colour) override;
   void onAppended();
+  void onReplaced();
   void onCleared();
   ui::TextLog& log_;
-  QTextEdit& text_;
+  QPlainTextEdit& text_;
   QTimer* flush_timer_;
-  std::size_t drawn_ = 0;
+  std::size_t drawn_ = 0;  // counted as the log counts, trimmed entries included
+  bool last_changed_ = false;
+  bool empty_ = true;
 };
 
 class MemoBinder : public WidgetBinder {
@@ -206,7 +212,7 @@ EditBinder* bind(ui::Edit& control, QLineEdit& widget);
 ComboBoxBinder* bind(ui::ComboBox& control, QComboBox& widget);
 CheckBoxBinder* bind(ui::CheckBox& control, QCheckBox& widget);
 TabSetBinder* bind(ui::TabSet& control, QTabWidget& widget);
-TextLogBinder* bind(ui::TextLog& control, QTextEdit& widget);
+TextLogBinder* bind(ui::TextLog& control, QPlainTextEdit& widget);
 MemoBinder* bind(ui::Memo& control, QPlainTextEdit& widget);
 ActionBinder* bind(ui::MenuItem& control, QAction& action);
 
@@ -219,7 +225,7 @@ QComboBox* makeWidget(ui::ComboBox& control, QWidget* parent);
 QCheckBox* makeWidget(ui::CheckBox& control, QWidget* parent);
 // One empty page widget per page of the control, for the window to fill.
 QTabWidget* makeWidget(ui::TabSet& control, QWidget* parent);
-QTextEdit* makeWidget(ui::TextLog& control, QWidget* parent);
+QPlainTextEdit* makeWidget(ui::TextLog& control, QWidget* parent);
 QPlainTextEdit* makeWidget(ui::Memo& control, QWidget* parent);
 
 }  // namespace gui

@@ -8,8 +8,8 @@ class QPlainTextEdit;
 namespace gui {
 
 // The module exchange log: the last module dialogue side by side, what came from the
-// module on the left and the lines sent to it on the right. A fixed-size window that
-// follows the model's `Window` control.
+// module on the left and the lines sent to it on the right, under a row with "Сохранить…".
+// A fixed-size window that follows the model's `Window` control.
 class ExchangeLogWindow : public SecondaryWindow {
   Q_OBJECT
 
@@ -21,10 +21,12 @@ class ExchangeLogWindow : public SecondaryWindow {
 
   QPlainTextEdit& fromView() const { return *from_; }
   QPlainTextEdit& toView() const { return *to_; }
+  QWidget& toolRow() const { return *tools_; }
 
  private:
   void placed() override;
 
+  QWidget* tools_;
   QPlainTextEdit* from_;
   QPlainTextEdit* to_;
 };

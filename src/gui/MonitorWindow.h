@@ -3,15 +3,16 @@
 #include "gui/SecondaryWindow.h"
 #include "monitor/SerialMonitor.h"
 
-class QTextEdit;
+class QPlainTextEdit;
+class QWidget;
 
 namespace gui {
 
 class TextLogBinder;
 
 // The serial exchange monitor: the Wi-Fi side of the traffic, green what was sent and
-// red what came back, in one coloured text filling the window. It follows the model's
-// `Window` control.
+// red what came back, one line per line of the dialogue, under a small tool row (time
+// stamps, hex, pause, clear, save). It follows the model's `Window` control.
 class MonitorWindow : public SecondaryWindow {
   Q_OBJECT
 
@@ -22,11 +23,13 @@ class MonitorWindow : public SecondaryWindow {
   // `mainWindow` gives the size, `anchor` (a widget of the main window) the place.
   MonitorWindow(monitor::SerialMonitor& model, QWidget& mainWindow, QWidget& anchor);
 
-  QTextEdit& textView() const { return *text_; }
+  QPlainTextEdit& textView() const { return *text_; }
   TextLogBinder& textBinder() const { return *binder_; }
+  QWidget& toolRow() const { return *tools_; }
 
  private:
-  QTextEdit* text_;
+  QWidget* tools_;
+  QPlainTextEdit* text_;
   TextLogBinder* binder_;
 };
 

@@ -87,6 +87,24 @@ ui::Host::TimerId QtHost::start_timer(std::chrono::milliseconds interval, Task t
   return id;
 }
 
+ui::Host::TimerId QtHost::start_single_shot(std::chrono::milliseconds delay, Task task) {
+  const TimerId id = ++last_timer_;
+  auto* timer = new QTimer(context_.get());
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setSingleShot(true);
+  timer->setInterval(delay);
+  QObject::connect(timer, &QTimer::timeout, timer, [this, id, task = std::move(task)] {
+    // Gone from the map before the task runs: the task may start timers of its own, and a
+    // stop_timer of this id from now on is a no-op.
+    const Task run = task;
+    stop_timer(id);
+    ui::raise(run);
+  });
+  timers_[id] = timer;
+  timer->start();
+  return id;
+}
+
 void QtHost::stop_timer(TimerId id) {
   const auto it = timers_.find(id);
   if (it == timers_.end()) return;

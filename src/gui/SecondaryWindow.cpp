@@ -1,5 +1,6 @@
 #include "gui/SecondaryWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QScreen>
@@ -54,9 +55,20 @@ void SecondaryWindow::refreshFromModel() {
   if (!model_->visible() && !isHidden()) hide();
 }
 
+bool SecondaryWindow::ownsActiveWindow() const {
+  for (const QWidget* w = QApplication::activeWindow(); w != nullptr; w = w->parentWidget()) {
+    if (w == this) return true;
+  }
+  return false;
+}
+
 void SecondaryWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
+  // A dialog of the window's own (the save dialog) does not close it.
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
+      !ownsActiveWindow()) {
+    hide();
+  }
 }
 
 void SecondaryWindow::hideEvent(QHideEvent* event) {

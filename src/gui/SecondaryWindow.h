@@ -34,6 +34,7 @@ class SecondaryWindow : public QWidget {
 
  private:
   void refreshFromModel();
+  bool ownsActiveWindow() const;
 
   QWidget& main_window_;
   QWidget& anchor_;

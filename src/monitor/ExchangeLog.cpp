@@ -69,4 +69,11 @@ void ExchangeLog::Fill(const std::string& module_name, std::string_view received
   WIFI_ModulesToMemo.set_lines(std::move(to));
 }
 
+std::string ExchangeLog::SaveText() const {
+  std::string text;
+  for (const auto& line : WIFI_ModulesFromMemo.lines()) text += "< " + line + '\n';
+  for (const auto& line : WIFI_ModulesToMemo.lines()) text += "> " + line + '\n';
+  return text;
+}
+
 }  // namespace monitor

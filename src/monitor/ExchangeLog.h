@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/SaveCommand.h"
 #include "ui/Controls.h"
 
 namespace monitor {
@@ -21,7 +22,13 @@ class ExchangeLog {
                      "\"Зелпо-К\" Wi-Fi конфигуратор, обмен с модулем Wi-Fi",
                      "Информационный обмен с модулем Wi-Fi"};
 
+  // "Сохранить…": the two memos as shown, "< " before each line received, "> " before each
+  // line sent.
+  SaveCommand ExchangeLogSave{"ExchangeLogSave", [this] { return SaveText(); }};
+
   ExchangeLog() { Window.set_visible(false); }
+
+  std::string SaveText() const;
 
   void Clear();
   // Headings for the module shown (empty name: no module identified), then the text

@@ -26,6 +26,8 @@ class ReceivedLines {
   std::string Take(std::string_view bytes, const Masker& masker);
   // The unfinished line, masked as it stands.
   std::string Flush(const Masker& masker);
+  // True while bytes are held back.
+  bool holding() const { return !pending_.empty(); }
 
  private:
   std::string pending_;

@@ -1,20 +1,42 @@
 #include "monitor/SerialMonitor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/Host.h"
-#include "ui/Text.h"
 
 namespace monitor {
 
+namespace {
+Direction DirectionOf(ui::Colour colour) {
+  return colour == kReceivedColour ? Direction::Received : Direction::Sent;
+}
+ui::Colour ColourOf(Direction direction) {
+  return direction == Direction::Received ? kReceivedColour : kSentColour;
+}
+}  // namespace
+
 SerialMonitor::SerialMonitor(ui::Host& host)
-    : host_(host), self_(std::make_shared<SerialMonitor*>(this)) {
+    : host_(host), clock_([] { return WallClock::now(); }),
+      self_(std::make_shared<SerialMonitor*>(this)) {
   Window.set_visible(false);
+  // The widget keeps no more lines than the store.
+  COMM_PortMonitorRichEdit.set_limit(kMonitorLineLimit);
+  MonitorTimeStamps.on_click = [this] { Redraw(); };
+  MonitorHex.on_click = [this] { Redraw(); };
+  // Lines kept during the pause show when it ends.
+  MonitorPause.on_click = [this] { Refresh(); };
+  MonitorClear.on_click = [this] { Clear(); };
 }
 
 SerialMonitor::~SerialMonitor() {
   std::scoped_lock lock(mutex_);
   *self_ = nullptr;
+}
+
+void SerialMonitor::SetClock(std::function<WallClock::time_point()> clock) {
+  std::scoped_lock lock(mutex_);
+  clock_ = std::move(clock);
 }
 
 void SerialMonitor::AppendMonitorText(std::string_view bytes, ui::Colour colour, int) {
@@ -23,27 +45,34 @@ void SerialMonitor::AppendMonitorText(std::string_view bytes, ui::Colour colour,
     bytes = bytes.substr(0, zero);
   }
   if (bytes.empty()) return;
-  bool first = false;
+  bool post = false;
   {
     std::scoped_lock lock(mutex_);
-    if (colour == kReceivedColour) {
-      first = Queue(received_.Take(bytes, masker_), colour);
+    const auto now = clock_();
+    if (DirectionOf(colour) == Direction::Received) {
+      // A line held back for masking is stamped with the time its first byte came.
+      if (!received_.holding()) held_since_ = now;
+      const auto since = held_since_;
+      const std::string shown = received_.Take(bytes, masker_);
+      // What is still held back after a release began in this chunk.
+      if (!shown.empty()) held_since_ = now;
+      post = Store(Direction::Received, shown, since);
     } else {
       // Something is sent: whatever came before it is complete.
-      first = Queue(received_.Flush(masker_), kReceivedColour);
-      first = Queue(MaskLines(bytes, masker_), colour) || first;
+      post = Store(Direction::Received, received_.Flush(masker_), held_since_);
+      post = Store(Direction::Sent, MaskLines(bytes, masker_), now) || post;
     }
   }
-  if (first) PostFlush();
+  if (post) PostRefresh();
 }
 
 void SerialMonitor::FlushReceived() {
-  bool first = false;
+  bool post = false;
   {
     std::scoped_lock lock(mutex_);
-    first = Queue(received_.Flush(masker_), kReceivedColour);
+    post = Store(Direction::Received, received_.Flush(masker_), held_since_);
   }
-  if (first) PostFlush();
+  if (post) PostRefresh();
 }
 
 void SerialMonitor::SetMasker(Masker masker) {
@@ -51,44 +80,106 @@ void SerialMonitor::SetMasker(Masker masker) {
   masker_ = std::move(masker);
 }
 
-bool SerialMonitor::Queue(std::string_view bytes, ui::Colour colour) {
+bool SerialMonitor::Store(Direction direction, std::string_view bytes,
+                          WallClock::time_point time) {
   if (bytes.empty()) return false;
-  const bool first = pending_.empty();
-  pending_.push_back({false, ui::text::cp1251_to_utf8(bytes), colour});
-  return first;
-}
-
-// One flush per burst of calls, not one per call.
-void SerialMonitor::PostFlush() {
-  host_.post([self = self_] {
-    if (*self) (*self)->Flush();
-  });
+  store_.Add(direction, time, bytes);
+  return !std::exchange(refresh_posted_, true);
 }
 
 void SerialMonitor::Clear() {
-  bool first = false;
+  bool post = false;
   {
     std::scoped_lock lock(mutex_);
     received_ = ReceivedLines{};
-    first = pending_.empty();
-    pending_.push_back({true, {}, 0});
+    store_.Close();
+    view_from_ = store_.next_number();
+    ++clears_;
+    post = !std::exchange(refresh_posted_, true);
   }
-  if (first) PostFlush();
+  if (post) PostRefresh();
 }
 
-void SerialMonitor::Flush() {
-  std::vector<Pending> batch;
+// One refresh per burst of calls, not one per call.
+void SerialMonitor::PostRefresh() {
+  host_.post([self = self_] {
+    SerialMonitor* monitor = *self;
+    if (monitor == nullptr) return;
+    {
+      std::scoped_lock lock(monitor->mutex_);
+      monitor->refresh_posted_ = false;
+    }
+    monitor->Refresh();
+    monitor->stored.emit();
+  });
+}
+
+namespace {
+std::vector<MonitorLine> From(const std::deque<MonitorLine>& lines, std::uint64_t from) {
+  std::vector<MonitorLine> out;
+  if (lines.empty()) return out;
+  const std::uint64_t first = lines.front().number;
+  const std::size_t skip = from > first ? static_cast<std::size_t>(from - first) : 0;
+  if (skip >= lines.size()) return out;
+  out.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end());
+  return out;
+}
+}  // namespace
+
+std::vector<MonitorLine> SerialMonitor::Lines(std::uint64_t from) const {
+  std::scoped_lock lock(mutex_);
+  return From(store_.lines(), std::max(from, view_from_));
+}
+
+std::vector<MonitorLine> SerialMonitor::Journal(std::uint64_t from) const {
+  std::scoped_lock lock(mutex_);
+  return From(store_.lines(), from);
+}
+
+LineFormat SerialMonitor::ViewFormat() const {
+  return {MonitorTimeStamps.checked(), MonitorHex.checked(), false};
+}
+
+void SerialMonitor::Redraw() {
+  COMM_PortMonitorRichEdit.clear();
+  view_has_last_ = false;
+  Refresh();
+}
+
+void SerialMonitor::Refresh() {
+  bool cleared = false;
   {
     std::scoped_lock lock(mutex_);
-    batch.swap(pending_);
+    cleared = std::exchange(view_clears_, clears_) != clears_;
   }
-  for (auto& entry : batch) {
-    if (entry.clear) {
-      COMM_PortMonitorRichEdit.clear();
+  // A clearing empties the view at once, paused or not.
+  if (cleared) {
+    COMM_PortMonitorRichEdit.clear();
+    view_has_last_ = false;
+  }
+  if (MonitorPause.checked()) return;
+  // The last line drawn is looked at again: it may have grown since.
+  const auto fresh = Lines(view_has_last_ ? view_last_number_ : 0);
+  const LineFormat format = ViewFormat();
+  for (const auto& line : fresh) {
+    const bool drawn = view_has_last_ && line.number == view_last_number_;
+    if (drawn && line.bytes.size() == view_last_size_) continue;
+    if (drawn) {
+      COMM_PortMonitorRichEdit.replace_last(FormatLine(line, format), ColourOf(line.direction));
     } else {
-      COMM_PortMonitorRichEdit.append(std::move(entry.text), entry.colour);
+      COMM_PortMonitorRichEdit.append(FormatLine(line, format), ColourOf(line.direction));
     }
+    view_has_last_ = true;
+    view_last_number_ = line.number;
+    view_last_size_ = line.bytes.size();
   }
+}
+
+std::string SerialMonitor::SaveText() const {
+  const LineFormat format{true, MonitorHex.checked(), true};
+  std::string text;
+  for (const auto& line : Lines()) text += FormatLine(line, format) + '\n';
+  return text;
 }
 
 }  // namespace monitor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -11,6 +10,7 @@
 #include "ui/Text.h"
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
+#include "wifi/WorkerStates.h"
 
 namespace terminal {
 
@@ -42,15 +42,47 @@ std::uint8_t PollCycle::RequestAddress() const {
   return form_.settings().KR_210_30WIFI_Only ? 1 : form_.poll.ActiveNetAddress;
 }
 
-void PollCycle::SendTerminalRequest() {
-  auto& poll = form_.poll;
+bool PollCycle::RequestAllowed() const {
   serial::TComPort* port = form_.ports.port();
-  if (port == nullptr || !port->GetConnected() || !poll.PollActive ||
-      form_.engine.ProgressTicks.load() != 0) {
+  return port != nullptr && port->GetConnected() && form_.poll.PollActive &&
+         form_.engine.ProgressTicks.load() == 0;
+}
+
+void PollCycle::SendTerminalRequest() {
+  if (!RequestAllowed()) return;
+  if (request_pause_.pending()) {
+    ++queued_requests_;
     return;
   }
-  std::this_thread::sleep_for(ui::timing::scaled_ms(100));
+  StartRequestPause();
+}
 
+void PollCycle::CancelPendingRequest() {
+  request_pause_.cancel();
+  queued_requests_ = 0;
+}
+
+void PollCycle::StartRequestPause() {
+  request_pause_.start(form_.host(), ui::timing::scaled_ms(100), [this] { SendAfterPause(); });
+}
+
+// The pause is over: the port may have closed, polling stopped or an operation taken the
+// line meanwhile, and then nothing goes out.
+void PollCycle::SendAfterPause() {
+  if (!RequestAllowed()) {
+    queued_requests_ = 0;
+    return;
+  }
+  WriteNextRequest();
+  if (queued_requests_ > 0) {
+    --queued_requests_;
+    StartRequestPause();
+  }
+}
+
+void PollCycle::WriteNextRequest() {
+  auto& poll = form_.poll;
+  serial::TComPort* port = form_.ports.port();
   if (poll.PendingWiFiRequest == 0) {
     if (poll.PollRequest == kNoRequestYet || poll.PollRequest == kSerialNumberRequest) {
       poll.PollRequest = kVersionRequest;
@@ -182,6 +214,7 @@ void PollCycle::ShowLinkLost() {
 void PollCycle::ResetPoll() {
   auto& poll = form_.poll;
   auto& c = form_.controls;
+  CancelPendingRequest();
   ForgetTerminalSession();
 
   c.RequestAddress.set_text("Начать опрос");
@@ -238,7 +271,8 @@ void PollCycle::ComPortDinamicReadPacket(std::span<const std::uint8_t> buffer, s
   }
   form_.host().beep();
   const int state = form_.engine.WorkerState.load();
-  if (state != 0 && state != 16 && state != 25 && err_code == 0) {
+  if (state != wifi::kDetectionStart && state != wifi::kBeforeEscapeWait &&
+      state != wifi::kFinished && err_code == 0) {
     form_.ReceiveFromModule(chunk);
   }
 }

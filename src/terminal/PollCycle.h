@@ -9,6 +9,7 @@
 #include <span>
 
 #include "terminal/FrameReceiver.h"
+#include "ui/OneShot.h"
 
 namespace app {
 class MainForm;
@@ -21,7 +22,13 @@ class PollCycle {
   explicit PollCycle(app::MainForm& form);
   ~PollCycle();
 
+  // Sends the next request 100 ms from now (a timer, never a sleep). Each call that finds
+  // polling allowed sends one request; calls made while a request waits for its pause
+  // follow it, each 100 ms after the one before, as they always have on the line.
   void SendTerminalRequest();
+  // Drops the request waiting for its pause and those queued behind it.
+  void CancelPendingRequest();
+  bool RequestPending() const { return request_pause_.pending(); }
   void DispatchTerminalFrame(std::span<const std::uint8_t> content);
   void ResetPoll();
   void ShowLinkLost();
@@ -35,6 +42,10 @@ class PollCycle {
  private:
   // The address the requests go to: 1 for a crane terminal.
   std::uint8_t RequestAddress() const;
+  bool RequestAllowed() const;
+  void StartRequestPause();
+  void SendAfterPause();
+  void WriteNextRequest();
   bool FrameFromTerminal(std::span<const std::uint8_t> content) const;
   void ForgetTerminalSession();
   void DisableOperationButtons();
@@ -43,6 +54,8 @@ class PollCycle {
   app::MainForm& form_;
   TerminalFrameReceiver receiver_;
   std::uint8_t sent_address_ = 0;
+  ui::OneShot request_pause_;
+  int queued_requests_ = 0;
 };
 
 }  // namespace terminal

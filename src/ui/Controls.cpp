@@ -175,13 +175,33 @@ void TabSet::user_select(int index) {
   raise(on_change);
 }
 
+void TextLog::set_limit(std::size_t limit) {
+  limit_ = limit;
+  trim();
+}
+
+void TextLog::trim() {
+  while (limit_ != 0 && entries_.size() > limit_) {
+    entries_.pop_front();
+    ++dropped_;
+  }
+}
+
 void TextLog::append(std::string text, Colour colour) {
   entries_.push_back({std::move(text), colour});
+  trim();
   appended.emit();
+}
+
+void TextLog::replace_last(std::string text, Colour colour) {
+  if (entries_.empty()) return append(std::move(text), colour);
+  entries_.back() = {std::move(text), colour};
+  replaced.emit();
 }
 
 void TextLog::clear() {
   entries_.clear();
+  dropped_ = 0;
   cleared.emit();
 }
 

@@ -6,6 +6,7 @@
 // leaves the event loop.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,7 +195,7 @@ class TabSet : public Control {
   bool show_hints_ = false;
 };
 
-// Rich text: coloured runs appended one after another.
+// Coloured lines, one per entry; with a limit, only the last `limit` entries are kept.
 class TextLog : public Control {
  public:
   struct Entry {
@@ -203,15 +204,26 @@ class TextLog : public Control {
   };
   using Control::Control;
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::deque<Entry>& entries() const { return entries_; }
+  // How many entries were ever appended before entries().front(), since the last clear.
+  std::size_t dropped() const { return dropped_; }
+  std::size_t limit() const { return limit_; }
+  void set_limit(std::size_t limit);  // 0: none
+
   void append(std::string text, Colour colour);
+  // The last line grew or changed (a reply still arriving).
+  void replace_last(std::string text, Colour colour);
   void clear();
 
   Signal<> appended;  // entries were added at the end
+  Signal<> replaced;  // the last entry changed
   Signal<> cleared;
 
  private:
-  std::vector<Entry> entries_;
+  void trim();
+  std::deque<Entry> entries_;
+  std::size_t dropped_ = 0;
+  std::size_t limit_ = 0;
 };
 
 // Plain multi-line text.

@@ -27,6 +27,12 @@ Host::TimerId HeadlessHost::start_timer(std::chrono::milliseconds interval, Task
   return id;
 }
 
+Host::TimerId HeadlessHost::start_single_shot(std::chrono::milliseconds delay, Task task) {
+  const TimerId id = start_timer(delay, std::move(task));
+  timers_[id].single_shot = true;
+  return id;
+}
+
 void HeadlessHost::stop_timer(TimerId id) { timers_.erase(id); }
 
 void HeadlessHost::beep() { beeps_.fetch_add(1); }
@@ -78,8 +84,12 @@ HeadlessHost::Clock::time_point HeadlessHost::run_due() {
   for (const TimerId id : due) {
     auto it = timers_.find(id);
     if (it == timers_.end()) continue;
-    it->second.due = std::max(it->second.due + it->second.interval, now);
     const Task tick = it->second.tick;
+    if (it->second.single_shot) {
+      timers_.erase(it);
+    } else {
+      it->second.due = std::max(it->second.due + it->second.interval, now);
+    }
     raise(tick);
   }
 

@@ -50,6 +50,7 @@ class HeadlessHost : public Host {
     std::chrono::milliseconds interval;
     Clock::time_point due;
     Task tick;
+    bool single_shot = false;
   };
 
   // Runs what is due now; returns the time of the next timer, if any.

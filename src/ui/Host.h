@@ -34,6 +34,9 @@ class Host {
 
   // A periodic timer on the UI thread; the interval is taken as given (callers scale it).
   virtual TimerId start_timer(std::chrono::milliseconds interval, Task tick) = 0;
+  // A timer that runs the task once, after the delay; stop_timer cancels it until then.
+  // Pauses on the UI thread are these: the thread never sleeps.
+  virtual TimerId start_single_shot(std::chrono::milliseconds delay, Task task) = 0;
   virtual void stop_timer(TimerId id) = 0;
 
   virtual void beep() = 0;

@@ -14,6 +14,8 @@ namespace ui {
 struct PageRow {
   Label* caption = nullptr;  // may be absent: the control spans the row
   Control* field = nullptr;
+  // A caption of the layout's own, for a value the page shows without one (a version).
+  std::string caption_text = {};
 };
 
 struct PageGroup {

@@ -1,4 +1,4 @@
-// Detection states 0-19 of the worker. Each probe is written, then the UI thread's tick
+// Detection states of the worker. Each probe is written, then the UI thread's tick
 // counts its wait down and moves the worker to the matching test state.
 
 #include "wifi/Detection.h"
@@ -26,8 +26,13 @@ bool ContainsAny(Reply reply, std::initializer_list<std::string_view> keys) {
 }
 }  // namespace
 
+bool IsBusyReply(Reply reply, std::uint32_t count) {
+  return count > 0 && ContainsText(reply, "BUSY P");
+}
+
 bool IsBw16Reply(Reply reply, std::uint32_t count) {
-  return count >= 7 && ContainsAny(reply, {"BLEMAC:", "BUSY"});
+  // A BW16 may answer "BUSY" while it works; an ESP8266's "busy p..." is not that.
+  return count >= 7 && !IsBusyReply(reply, count) && ContainsAny(reply, {"BLEMAC:", "BUSY"});
 }
 
 bool IsEsp8266Candidate(Reply reply, std::uint32_t count) {
@@ -56,87 +61,80 @@ bool IsNinaWReply(Reply reply, std::uint32_t count) {
          ContainsAny(reply, {"+UUWLE", "+UUWLD", "+UUWAPU", "+UUWAPD", "+UUNU", "+UUND"});
 }
 
+bool IsNinaWModelReply(Reply reply, std::uint32_t count) {
+  return count > 0 && ContainsText(reply, "NINA-W");
+}
+
+std::optional<Probe> ProbeOf(int state) {
+  for (const Probe& probe : kProbes) {
+    if (state == probe.send || state == WaitOf(probe) || state == TestOf(probe)) return probe;
+  }
+  return std::nullopt;
+}
+
+std::string_view WaitStageText(int state) {
+  const auto probe = ProbeOf(state);
+  return probe && state == WaitOf(*probe) ? probe->stage : std::string_view();
+}
+
 }  // namespace detection
+
+int NextAfterWait(int state) {
+  if (const auto probe = detection::ProbeOf(state); probe && state == detection::WaitOf(*probe)) {
+    return detection::TestOf(*probe);
+  }
+  switch (state) {
+    case kSilentPauseWait: return kBeforeEscape;
+    case kBeforeEscapeWait: return kEscape;
+    case kAfterEscapeWait: return kEscapeTest;
+    case kBusyPause: return kBusyRetry;
+    default: return -1;
+  }
+}
+
+bool IsTimedWait(int state) { return NextAfterWait(state) >= 0; }
 
 using namespace detection;
 
 void WiFiThreadType::ActOnDetectionState(int state) {
+  if (const auto probe = ProbeOf(state)) {
+    if (state == probe->send) {
+      ProbeAndWait(*probe);
+    } else if (state == TestOf(*probe)) {
+      JudgeProbe(*probe);
+    } else {
+      MarkStageEntered();  // the wait: announce the stage once; the tick moves on
+    }
+    return;
+  }
   switch (state) {
-    case 0:
+    case kDetectionStart:
       ResetReceiveState();
       ModuleFound.store(0);
+      ModuleBusy.store(0);
+      BusyTicksGranted.store(0);
       engine_.ModuleType.store(kNoModule);
       engine_.Spwf04Flag.store(0);
       monitor_.Clear();
-      SetState(7);
+      SetState(kProbes[0].send);
       break;
 
-    case 7: ProbeAndWait(kBw16Probe, 8); break;
-    case 9:
-      if (TestReply(IsBw16Reply)) {
-        engine_.ModuleType.store(kBW16);
-        ModuleDetected(false);
-      } else {
-        TestFailed(1);
-      }
-      break;
-
-    case 1: ProbeAndWait(kEchoOffProbe, 2); break;
-    case 3:
-      if (TestReply(IsEsp8266Candidate)) {
-        ClearReplyBuffers();
-        ClearExchangeText();
-        engine_.ModuleType.store(kNoModule);
-        SetState(4);
-      } else {
-        TestFailed(10);
-      }
-      break;
-
-    case 4: ProbeAndWait(kEsp8266Probe, 5); break;
-    case 6:
-      if (TestReply(ConfirmsEsp8266)) {
-        engine_.ModuleType.store(kESP8266);
-        ModuleDetected(false);
-      } else {
-        TestFailed(10);
-      }
-      break;
-
-    case 10: ProbeAndWait(kSpwfProbe, 11); break;
-    case 12: {
-      bool spwf04 = false;
-      const bool spwf = TestReply([&](Reply reply, std::uint32_t count) {
-        spwf04 = IsSpwf04Reply(reply);
-        return IsSpwfReply(reply, count);
-      });
-      if (spwf) {
-        engine_.ModuleType.store(kSPWF);
-        engine_.Spwf04Flag.store(spwf04);
-        WriteProbe(kSpwfAcknowledge);
-        ModuleDetected(false);
-      } else {
-        TestFailed(13);
-      }
-      break;
-    }
-
-    case 13:
+    case kSilentPause:
       // A silent pause before the escape's own guard time.
       engine_.WaitTicks.store(kSilentPauseTicks);
-      SetState(14);
+      SetState(kSilentPauseWait);
       StageEntered.store(0);
       break;
-    case 15:
+    case kBeforeEscape:
       RunOnUi([this] { host_.beep(); });
       ClearReplyBuffers();
       ClearExchangeText();
       engine_.WaitTicks.store(kGuardTimeTicks);
-      SetState(16);
+      SetState(kBeforeEscapeWait);
       break;
-    case 17:
+    case kEscape:
       TransmitCount = 0;
-      SendRawBytes(kEscape);
+      SendRawBytes(kEscapeLine);
       EscapeSent.store(0);
       EscapeAttempted.store(1);
       if (port_.WriteBuffer(TransmitBuffer.data(), static_cast<std::uint16_t>(TransmitCount))) {
@@ -144,11 +142,11 @@ void WiFiThreadType::ActOnDetectionState(int state) {
         EscapeSent.store(1);
       }
       engine_.WaitTicks.store(kGuardTimeTicks);
-      SetState(18);
+      SetState(kAfterEscapeWait);
       // The guard time after the escape shows its own stage text.
       MarkStageEntered();
       break;
-    case 19:
+    case kEscapeTest:
       switch (IdentifyEscapeReply()) {
         case kXB24:
           ModuleFound.store(1);
@@ -162,18 +160,77 @@ void WiFiThreadType::ActOnDetectionState(int state) {
           ModuleDetected(true);
           break;
         default:
-          ModuleNotFound();
+          // No answer from data mode: a NINA-W may be in command mode already.
+          TestFailed(kCommandModeProbe);
           break;
       }
       break;
 
+    case kBusyRetry:
+      TestFailed(BusyProbe.load());
+      break;
+
     // Timed waits: announce the stage once; the UI thread's tick moves on.
-    case 2: case 5: case 8: case 11: case 14: case 16:
+    case kSilentPauseWait: case kBeforeEscapeWait: case kBusyPause:
       MarkStageEntered();
       break;
-    default:  // 18: the guard time after the escape
+    default:  // the guard time after the escape
       break;
   }
+}
+
+void WiFiThreadType::JudgeProbe(const Probe& probe) {
+  if (TestReply(IsBusyReply)) {
+    ModuleBusy.store(1);
+    // Asked again while the allowance lasts; a module busy beyond it is reported busy.
+    const int extra = kBusyPauseTicks + probe.wait_ticks;
+    if (BusyTicksGranted.load() + extra <= kBusyAllowanceTicks && GrantTicks(extra)) {
+      BusyTicksGranted.fetch_add(extra);
+      BusyProbe.store(probe.send);
+      ClearReplyBuffers();
+      ClearExchangeText();
+      engine_.WaitTicks.store(kBusyPauseTicks);
+      SetState(kBusyPause);
+      StageEntered.store(0);
+    } else {
+      ModuleNotFound(kBusyText);
+    }
+    return;
+  }
+  bool spwf04 = false;
+  const bool passed = TestReply([&](Reply reply, std::uint32_t count) {
+    spwf04 = IsSpwf04Reply(reply);
+    return probe.judge(reply, count);
+  });
+  if (!passed) {
+    if (probe.on_fail == kJudging) {
+      ModuleNotFound(kNotFoundText);
+    } else {
+      TestFailed(probe.on_fail);
+    }
+    return;
+  }
+  ModuleBusy.store(0);
+  if (probe.family == kNoModule) {
+    ClearReplyBuffers();
+    ClearExchangeText();
+    engine_.ModuleType.store(kNoModule);
+    SetState(probe.on_pass);
+    return;
+  }
+  engine_.ModuleType.store(probe.family);
+  if (probe.family == kSPWF) {
+    engine_.Spwf04Flag.store(spwf04);
+    WriteProbe(kSpwfAcknowledge);
+  }
+  ModuleDetected(false);
+}
+
+bool WiFiThreadType::GrantTicks(int ticks) {
+  auto left = engine_.ProgressTicks.load();
+  while (left != 0 && !engine_.ProgressTicks.compare_exchange_weak(left, left + ticks)) {
+  }
+  return left != 0;
 }
 
 bool WiFiThreadType::WriteProbe(std::string_view line) {
@@ -186,10 +243,10 @@ bool WiFiThreadType::WriteProbe(std::string_view line) {
   return true;
 }
 
-void WiFiThreadType::ProbeAndWait(std::string_view line, int wait_state) {
-  WriteProbe(line);
-  engine_.WaitTicks.store(kProbeWaitTicks);
-  SetState(wait_state);
+void WiFiThreadType::ProbeAndWait(const Probe& probe) {
+  WriteProbe(probe.line);
+  engine_.WaitTicks.store(probe.wait_ticks);
+  SetState(WaitOf(probe));
   StageEntered.store(0);
 }
 
@@ -226,8 +283,8 @@ void WiFiThreadType::ModuleDetected(bool keep_reply) {
   StartOperation();
 }
 
-void WiFiThreadType::ModuleNotFound() {
-  RunOnUi([this] { ui_.ShowModuleName(std::string(kNotFoundText), ui::colour::Red); });
+void WiFiThreadType::ModuleNotFound(std::string_view shown) {
+  RunOnUi([this, text = std::string(shown)] { ui_.ShowModuleName(text, ui::colour::Red); });
   ShowDetectedModulePage();
   StartOperation();
 }

@@ -12,7 +12,9 @@
 #include "ui/Host.h"
 #include "ui/Timing.h"
 #include "wifi/DriverTable.h"
+#include "wifi/ModuleDriver.h"
 #include "wifi/ModuleTypes.h"
+#include "wifi/WorkerStates.h"
 #include "wifi/WorkerUi.h"
 
 namespace wifi {
@@ -37,9 +39,9 @@ bool WaitsBeforeSending(int module_type) {
 int OperationBudgetTicks(int module_type, int worker_state) {
   const bool xb24 = module_type == kXB24;
   switch (worker_state) {
-    case 20: return xb24 ? 30 : 50;
-    case 21:
-    case 22: return xb24 ? 0 : 50;
+    case kRunRead: return xb24 ? 30 : 50;
+    case kRunWrite:
+    case kRunReset: return xb24 ? 0 : 50;
     default: return 0;
   }
 }
@@ -122,25 +124,20 @@ void WiFiThreadType::Execute(std::stop_token stop) {
 }
 
 bool WiFiThreadType::NeedsPass(int state) const {
-  switch (state) {
-    case 2: case 5: case 8: case 11: case 14: case 16:
-      return StageEntered.load() == 0;
-    case 18: case 23: case 25:
-      return false;
-    default:
-      return state >= 0 && state <= 24;
-  }
+  if (state == kAfterEscapeWait || state == kCollecting || state == kFinished) return false;
+  if (IsTimedWait(state)) return StageEntered.load() == 0;
+  return IsDetectionState(state) || IsRunState(state) || state == kJudging;
 }
 
 void WiFiThreadType::ActOnState(int state) {
-  if (state >= 0 && state <= 19) {
+  if (IsDetectionState(state)) {
     ActOnDetectionState(state);
-  } else if (state >= 20 && state <= 22) {
+  } else if (IsRunState(state)) {
     RunOperationState(state);
-  } else if (state == 24) {
+  } else if (state == kJudging) {
     JudgeOperation();
   }
-  // 23 (reply collection), 25 (finished) and anything else: nothing to do.
+  // Reply collection, finished and anything else: nothing to do.
 }
 
 void WiFiThreadType::RunOperationState(int state) {
@@ -152,13 +149,13 @@ void WiFiThreadType::RunOperationState(int state) {
   }
   if (drivers_.Driver(type) == nullptr) {
     // No dialogue for this family: judging reports the failure.
-    SetState(24);
+    SetState(kJudging);
     return;
   }
   in_run_hook_.store(true);
   switch (state) {
-    case 20: drivers_.StepRead(type, *this); break;
-    case 21: drivers_.StepWrite(type, *this); break;
+    case kRunRead: drivers_.StepRead(type, *this); break;
+    case kRunWrite: drivers_.StepWrite(type, *this); break;
     default: drivers_.StepReset(type, *this); break;
   }
   in_run_hook_.store(false);
@@ -186,7 +183,7 @@ void WiFiThreadType::JudgeOperation() {
     }
   }
   engine_.OperationSucceeded.store(ok);
-  SetState(25);
+  SetState(kFinished);
 }
 
 void WiFiThreadType::StartOperation() {
@@ -194,24 +191,24 @@ void WiFiThreadType::StartOperation() {
   if (type != kNoModule) {
     switch (engine_.CurrentOperation.load()) {
       case kRead:
-        SetState(20);
+        SetState(kRunRead);
         drivers_.PrepareRead(type);
         break;
       case kWrite:
-        SetState(21);
+        SetState(kRunWrite);
         drivers_.PrepareWrite(type);
         break;
       case kReset:
-        SetState(22);
+        SetState(kRunReset);
         break;
       default:
         // No operation to run: judging reports failure instead of detecting again.
-        SetState(24);
+        SetState(kJudging);
         break;
     }
   } else {
     ModuleFound.store(0);
-    SetState(24);
+    SetState(kJudging);
   }
   MarkStageEntered();
 }
@@ -243,6 +240,8 @@ void WiFiThreadType::ResetReceiveState() {
   }
   AwaitingReply.store(0);
   ClearStageFlags();
+  std::scoped_lock lock(sent_mutex_);
+  sent_lines_.clear();
 }
 
 void WiFiThreadType::ClearReplyBuffers() {
@@ -302,7 +301,22 @@ void WiFiThreadType::LogSent(std::string_view bytes) {
 // The whole line or nothing: a line cut short would run into the next one at the module.
 bool WiFiThreadType::WriteLine(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint16_t>::max()) return false;
-  return port_.WriteBuffer(text.data(), static_cast<std::uint16_t>(text.size()));
+  if (!port_.WriteBuffer(text.data(), static_cast<std::uint16_t>(text.size()))) return false;
+  RecordSent(text);
+  return true;
+}
+
+void WiFiThreadType::RecordSent(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  const ModuleDriver* driver = drivers_.Driver(engine_.ModuleType.load());
+  std::string shown = driver != nullptr ? driver->MaskSecrets(text) : std::string(text);
+  std::scoped_lock lock(sent_mutex_);
+  sent_lines_.push_back(std::move(shown));
+}
+
+std::vector<std::string> WiFiThreadType::SentLines() const {
+  std::scoped_lock lock(sent_mutex_);
+  return sent_lines_;
 }
 
 bool WiFiThreadType::SendCommandLine(std::string_view text) {

@@ -23,6 +23,8 @@
 #include <thread>
 
 #include "ui/Colour.h"
+#include <vector>
+
 #include "wifi/EngineState.h"
 
 namespace ui {
@@ -39,12 +41,15 @@ namespace wifi {
 
 class DriverTable;
 class WorkerUi;
+namespace detection {
+struct Probe;
+}
 
 inline constexpr std::size_t kTransmitBufferSize = 2000;
 inline constexpr std::size_t kExchangeTextSize = 2000;
 
 // Ticks the run state adds to the operation budget just before its hook runs
-// (state 20 read, 21 write, 22 reset); 0 for any other state.
+// (kRunRead, kRunWrite, kRunReset); 0 for any other state.
 int OperationBudgetTicks(int module_type, int worker_state);
 
 // The pause PauseMs takes for an argument: its absolute value, 40 when above 6000.
@@ -139,6 +144,16 @@ class WiFiThreadType {
   Flag ResetResult{0};
   Flag StageEntered{0};
   Flag StageChanged{0};
+  // Detection met a module answering "busy p..."; still set when the budget ran out on it.
+  Flag ModuleBusy{0};
+  // The probe state a busy module is asked again from, and the ticks its waits have added
+  // to the budget so far.
+  std::atomic<int> BusyProbe{0};
+  std::atomic<int> BusyTicksGranted{0};
+
+  // The lines of the current operation's dialogue that went out whole, without their line
+  // ends and with their pass phrases masked; for telling how far a cut-short write got.
+  std::vector<std::string> SentLines() const;
 
  private:
   void Execute(std::stop_token stop);
@@ -153,9 +168,12 @@ class WiFiThreadType {
 
   // Detection steps (Detection.cpp).
   bool WriteProbe(std::string_view line);
-  void ProbeAndWait(std::string_view line, int wait_state);
+  void ProbeAndWait(const detection::Probe& probe);
+  void JudgeProbe(const detection::Probe& probe);
+  // Adds ticks to a budget that has not run out; false when it has.
+  bool GrantTicks(int ticks);
   void ModuleDetected(bool keep_reply);
-  void ModuleNotFound();
+  void ModuleNotFound(std::string_view shown);
   void TestFailed(int next_state);
   // Upper-cases ReplyBuffer in place and runs the test on it, under ExchangeLock.
   bool TestReply(const std::function<bool(std::span<const std::uint8_t>, std::uint32_t)>& test);
@@ -172,6 +190,7 @@ class WiFiThreadType {
   void DefaultSleep(std::chrono::milliseconds nominal);
   void LogSent(std::string_view bytes);
   bool WriteLine(std::string_view text);
+  void RecordSent(std::string_view text);
   // Runs a UI action on the UI thread and waits for it (cancelled when stopping).
   void RunOnUi(std::function<void()> action);
   bool Stopping() const { return stop_.stop_requested(); }
@@ -192,6 +211,8 @@ class WiFiThreadType {
   std::atomic<std::uint64_t> parked_at_{kNotParked};
   std::atomic<bool> in_run_hook_{false};
   std::atomic<bool> in_reply_wait_{false};
+  mutable std::mutex sent_mutex_;
+  std::vector<std::string> sent_lines_;
 
   std::stop_source stop_source_;
   std::stop_token stop_ = stop_source_.get_token();

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ Config InService() {
 }
 
 using Result = test::CliResult;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 using test::FieldLines;
 
 class Esp8266Cli : public ::testing::TestWithParam<bool> {
@@ -274,6 +281,40 @@ TEST_P(Esp8266CliCommands, TtyPathMonitorSecretsAndAFailedSave) {
   for (const auto& entry : fs::directory_iterator(runtime_dir.path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("profiles.")) << entry.path() << " left behind";
   }
+}
+
+// The monitor with time stamps, to a file of the operator's own: nothing of it on standard
+// error, every line stamped, pass phrases masked, and a second run appends.
+TEST_P(Esp8266CliCommands, MonitorWithTimeStampsToAFile) {
+  namespace fs = std::filesystem;
+  StartModule(InService());
+  const std::string file = runtime_dir.path() + "/monitor.log";
+  const Result first = Cli({"read", "--monitor", "--timestamps", "--monitor-file", file});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.err.find("> AT"), std::string::npos) << first.err;
+  const std::string once = ReadAll(file);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const std::regex stamped(R"(\d\d:[0-5]\d:[0-5]\d\.\d{3} [<>] .*)");
+  std::istringstream lines(once);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+  }
+  EXPECT_GT(count, 5) << once;
+  EXPECT_TRUE(std::regex_search(once, std::regex(R"(\d{3} > AT\+CWSAP_DEF\?\\r\\n\n)"))) << once;
+  EXPECT_NE(once.find("< +CWSAP_DEF:\"KR-210\",\"************\","), std::string::npos) << once;
+  EXPECT_EQ(once.find("terminal-key"), std::string::npos);
+
+  // To standard error with time stamps as well; the file is appended to.
+  const Result second = Cli({"read", "--monitor", "--timestamps"});
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_TRUE(std::regex_search(second.err, std::regex(R"((^|\n)\d\d:\d\d:\d\d\.\d{3} > AT\+CWSAP_DEF\?)")))
+      << second.err;
+  ASSERT_EQ(Cli({"read", "--monitor", "--monitor-file", file}).code, 0);
+  const std::string twice = ReadAll(file);
+  EXPECT_TRUE(twice.starts_with(once));
+  EXPECT_NE(twice.find("> AT+CWSAP_DEF?\\r\\n\n", once.size()), std::string::npos);
+  EXPECT_FALSE(std::regex_search(twice.substr(once.size()), std::regex(R"((^|\n)\d\d:\d\d:)"))) << "no time stamps asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliCommands, ::testing::Values(true),

@@ -34,6 +34,10 @@ class CliProgram : public ::testing::Test {
 TEST_F(CliProgram, BadInputGivesItsExitCodeAndOneLine) {
   const std::string not_json = runtime_dir.path() + "/broken.json";
   std::ofstream(not_json) << "{\"family\": \"ESP8266\", ";
+  // A monitor file path that leads elsewhere is refused, and what it leads to is untouched.
+  const std::string elsewhere = runtime_dir.path() + "/elsewhere";
+  const std::string planted = runtime_dir.path() + "/planted-link";
+  std::filesystem::create_symlink(elsewhere, planted);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -49,6 +53,12 @@ TEST_F(CliProgram, BadInputGivesItsExitCodeAndOneLine) {
       {{"write", "--set", "NoEquals"}, 2, "is not Control=value"},
       {{"write", "--profile", not_json, "--port", "COM199"}, 2, "broken.json: not JSON (line 1"},
       {{"read", "--port", "COM199"}, 3, "port COM199 could not be opened"},
+      {{"read", "--timestamps"}, 2, "--timestamps goes with --monitor"},
+      {{"read", "--monitor-file", not_json}, 2, "--monitor-file goes with --monitor"},
+      {{"read", "--monitor", "--monitor-file", planted}, 2, "--monitor-file: " + planted + ": a symbolic link, refused"},
+      {{"read", "--monitor", "--monitor-file", "/dev/null"}, 2, "--monitor-file: /dev/null: not a regular file, refused"},
+      {{"read", "--monitor", "--monitor-file", runtime_dir.path()}, 2, "--monitor-file: " + runtime_dir.path() + ": "},
+      {{"read", "--monitor", "--monitor-file", runtime_dir.path() + "/no/such/dir"}, 2, "No such file or directory"},
       {{"read", "--port", "/dev/zelpo-no-such-tty"}, 3, "could not be opened"},
   };
   for (const Case& c : cases) {
@@ -58,6 +68,7 @@ TEST_F(CliProgram, BadInputGivesItsExitCodeAndOneLine) {
     EXPECT_EQ(std::count(child.err().begin(), child.err().end(), '\n'), 1) << child.err();
     EXPECT_TRUE(child.out().empty()) << child.out();
   }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
 TEST_F(CliProgram, HelpOfEachCommand) {

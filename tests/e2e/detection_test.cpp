@@ -23,6 +23,7 @@
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Timing.h"
+#include "wifi/WorkerStates.h"
 
 namespace {
 
@@ -57,15 +58,17 @@ class SpeakOnRequest : public sim::ModuleEmulator {
   std::atomic<bool> spoken_{false};
 };
 
-// The serial monitor's entries with neighbours of one colour joined: one entry per
-// line sent and one per reply, however the reply was cut into packets.
-std::vector<ui::TextLog::Entry> Transcript(const ui::TextLog& log) {
+// The serial monitor's lines with neighbours of one direction joined: one entry per line
+// sent and one per reply, however the reply was cut into lines and packets.
+std::vector<ui::TextLog::Entry> Transcript(const monitor::SerialMonitor& monitor) {
   std::vector<ui::TextLog::Entry> joined;
-  for (const auto& entry : log.entries()) {
-    if (!joined.empty() && joined.back().colour == entry.colour) {
-      joined.back().text += entry.text;
+  for (const auto& line : monitor.Lines()) {
+    const ui::Colour colour =
+        line.direction == monitor::Direction::Sent ? monitor::kSentColour : monitor::kReceivedColour;
+    if (!joined.empty() && joined.back().colour == colour) {
+      joined.back().text += line.bytes;
     } else {
-      joined.push_back(entry);
+      joined.push_back({line.bytes, colour});
     }
   }
   return joined;
@@ -132,7 +135,8 @@ class DetectionTest : public ::testing::Test {
       const int now = engine.ProgressTicks.load();
       seen.budget_rise = std::max(seen.budget_rise, now - previous);
       previous = now;
-      if (!detected && engine.WorkerState.load() >= 20) {
+      const int state = engine.WorkerState.load();
+      if (!detected && state >= wifi::kRunRead && state <= wifi::kFinished) {
         detected = true;
         seen.module_name = c.WiFiModuleType.text();
         seen.module_colour = c.WiFiModuleType.colour();
@@ -313,7 +317,7 @@ TEST_F(DetectionTest, MonitorShowsTheProbesInGreenAndTheRepliesInRed) {
       {"+CWMODE_CUR:2\r\n\r\nOK\r\n", monitor::kReceivedColour},  // factory soft-AP mode
   };
   // Detection's part of the transcript; the family's own dialogue follows it.
-  const auto transcript = Transcript(form->monitor.COMM_PortMonitorRichEdit);
+  const auto transcript = Transcript(form->monitor);
   ASSERT_GE(transcript.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(transcript[i].text, expected[i].first) << "entry " << i;

@@ -124,7 +124,8 @@ class Esp8266Rig : public ::testing::Test {
   // Everything the monitor and the exchange log show.
   std::string Shown() {
     std::string text;
-    for (const auto& entry : form->monitor.COMM_PortMonitorRichEdit.entries()) text += entry.text;
+    for (const auto& entry : form->monitor.COMM_PortMonitorRichEdit.entries()) text += entry.text + "\n";
+    for (const auto& line : form->monitor.Lines()) text += line.bytes;
     form->controls.WIFI_Modules_ConfigVariablesView.click();
     for (const auto& line : form->exchange_log.WIFI_ModulesToMemo.lines()) text += line + "\n";
     for (const auto& line : form->exchange_log.WIFI_ModulesFromMemo.lines()) text += line + "\n";

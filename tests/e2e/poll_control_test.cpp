@@ -160,6 +160,7 @@ TEST_F(PollControlTest, PollButtonOnAMissingPortArmsTheTimerRetry) {
   terminal->Unplug();
 
   form->controls.RequestAddress.click();
+  ASSERT_TRUE(RunUntil([&] { return !form->ports.Reopening(); }));
   auto& c = form->controls;
   EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
   EXPECT_FALSE(c.RequestAddress.bold());
@@ -235,6 +236,7 @@ TEST_P(TabSwitch, BackOnTheWorkTabPollingIsOffAndThePortOpensFromTheList) {
   }
 
   c.MainTab.user_select(0);
+  ASSERT_TRUE(RunUntil([&] { return !form->ports.Reopening(); }));
   EXPECT_FALSE(form->poll.PollActive);
   EXPECT_EQ(c.RequestAddress.text(), "Начать опрос");
   EXPECT_TRUE(c.RequestAddress.enabled());
@@ -366,6 +368,101 @@ TEST_F(PortHint, NoPermission) {
   ExpectUnavailableWithHint(
       "Нет прав на порт COM150: добавьте пользователя в группу dialout и войдите в систему заново");
   ExpectRetryOpens();
+}
+
+}  // namespace
+
+namespace {
+
+// Steps that wait on timers (the port's pause after an open, the pause before a request)
+// may find the state changed when they fire; then they do nothing.
+enum class Interruption { SettingsTab, DeviceChange, PollButtonAgain };
+
+struct InterruptionCase {
+  const char* name;
+  Interruption what;
+  bool port_open_after;
+  bool polling_after;
+};
+
+void PrintTo(const InterruptionCase& c, std::ostream* out) { *out << c.name; }
+
+class PollStartInterrupted : public PollControlTest,
+                             public ::testing::WithParamInterface<InterruptionCase> {};
+
+TEST_P(PollStartInterrupted, DuringTheReopenPauseTheNewerStepWins) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  host.set_device_change_handler([&] { form->ports.HandleDeviceChange(); });
+  auto& c = form->controls;
+  const std::size_t asked = terminal->request_count();
+
+  c.RequestAddress.click();
+  ASSERT_TRUE(form->ports.Reopening()) << "the poll start waits for the port's pause";
+  ASSERT_FALSE(form->poll.PollActive);
+  switch (GetParam().what) {
+    case Interruption::SettingsTab: c.MainTab.user_select(1); break;
+    case Interruption::DeviceChange: host.notify_device_change(); break;
+    case Interruption::PollButtonAgain: c.RequestAddress.click(); break;
+  }
+  ASSERT_TRUE(RunUntil([&] { return !form->ports.Reopening() && !form->ports.DeviceChangeBusy; }));
+  // Long enough for any stale step (pause, request) to have fired several times over.
+  host.run_for(ui::timing::scaled_ms(1000));
+
+  EXPECT_EQ(form->poll.PollActive, GetParam().polling_after);
+  EXPECT_EQ(form->ports.port() != nullptr && form->ports.port()->GetConnected(),
+            GetParam().port_open_after)
+      << c.ComPortTestUnAvailable.text() << " " << c.ComPortTestUnAvailable.hint();
+  EXPECT_EQ(c.RequestAddress.text(), GetParam().polling_after ? "Остановить опрос" : "Начать опрос");
+  if (GetParam().polling_after) {
+    ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
+  } else {
+    EXPECT_EQ(terminal->request_count(), asked) << "nothing went out after the start was superseded";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PollStartInterrupted,
+    ::testing::Values(InterruptionCase{"SettingsTab", Interruption::SettingsTab, false, false},
+                      InterruptionCase{"DeviceChange", Interruption::DeviceChange, true, false},
+                      // The second press is a start again: the first one's steps are dropped.
+                      InterruptionCase{"PollButtonAgain", Interruption::PollButtonAgain, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PollControlTest, ARequestWaitingForItsPauseIsDroppedWhenPollingStops) {
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  auto& c = form->controls;
+  ASSERT_TRUE(RunUntil([&] { return form->poll_cycle.RequestPending(); }));
+  const std::size_t asked = terminal->request_count();
+  c.RequestAddress.click();
+  EXPECT_FALSE(form->poll.PollActive);
+  host.run_for(ui::timing::scaled_ms(1000));
+  EXPECT_EQ(terminal->request_count(), asked);
+  EXPECT_FALSE(form->poll_cycle.RequestPending());
+}
+
+TEST_F(PollControlTest, RestartedInsideThePauseOneRequestIsOutAtATime) {
+  // At full time the reply time-out (2 s) stays far from any stall of a loaded machine.
+  ui::timing::set_speedup(1);
+  StartTerminal();
+  ASSERT_NO_FATAL_FAILURE(OpenForm());
+  ASSERT_NO_FATAL_FAILURE(StartPolling());
+  auto& c = form->controls;
+  ASSERT_TRUE(RunUntil([&] { return form->poll_cycle.RequestPending(); }));
+  c.RequestAddress.click();  // stop, with a request waiting for its pause
+  c.RequestAddress.click();  // start again at once
+  ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
+  const std::size_t asked = terminal->request_count();
+  bool link_lost = false;
+  ASSERT_TRUE(RunUntil([&] {
+    link_lost = link_lost || form->poll.LinkLost;
+    return form->poll.RequestCount >= 8;
+  }));
+  ASSERT_FALSE(link_lost) << "a time-out repeats requests on its own";
+  // Each reply brings the next request: an old chain left running would double them.
+  EXPECT_LE(terminal->request_count() - asked, form->poll.RequestCount + 1);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -349,8 +348,9 @@ TEST(TabSetBinder, PopupMenuHoldsTheItemsAndTheirClicks) {
 }
 
 struct LogRig {
-  LogRig() {
-    view = new QTextEdit(&window);
+  explicit LogRig(std::size_t limit = 0) {
+    log.set_limit(limit);
+    view = new QPlainTextEdit(&window);
     binder = gui::bind(log, *view);
     view->setGeometry(0, 0, 300, 120);
     window.resize(300, 120);
@@ -363,44 +363,76 @@ struct LogRig {
   }
   QWidget window;
   ui::TextLog log{"COMM_PortMonitorRichEdit"};
-  QTextEdit* view;
+  QPlainTextEdit* view;
   gui::TextLogBinder* binder;
 };
 
-TEST(TextLogBinder, AppendsShowInTheirColoursInOrder) {
+TEST(TextLogBinder, LinesShowInTheirColoursInOrder) {
   LogRig rig;
-  rig.log.append("AT+CWMODE_CUR?\r\n", 0x008000);
-  rig.log.append("+CWMODE_CUR:1", 0x0000FF);
-  rig.log.append("\r\nOK\r\n", 0x0000FF);
-  ASSERT_TRUE(processUntil([&] { return rig.view->document()->blockCount() == 4; }));
+  rig.log.append("AT+CWMODE_CUR?<CR><LF>", 0x008000);
+  rig.log.append("+CWMODE_CUR:1<CR><LF>", 0x0000FF);
+  rig.log.append("OK<CR><LF>", 0x0000FF);
+  ASSERT_TRUE(processUntil([&] { return rig.view->document()->blockCount() == 3; }));
   EXPECT_TRUE(rig.view->isReadOnly());
-  EXPECT_EQ(rig.view->toPlainText(), QStringLiteral("AT+CWMODE_CUR?\n+CWMODE_CUR:1\nOK\n"));
+  EXPECT_EQ(rig.view->toPlainText(),
+            QStringLiteral("AT+CWMODE_CUR?<CR><LF>\n+CWMODE_CUR:1<CR><LF>\nOK<CR><LF>"));
   EXPECT_EQ(rig.colourAt(0), QColor(0, 128, 0));   // green: sent
-  EXPECT_EQ(rig.colourAt(15), QColor(255, 0, 0));  // red: received
-  EXPECT_EQ(rig.colourAt(29), QColor(255, 0, 0));
+  EXPECT_EQ(rig.colourAt(23), QColor(255, 0, 0));  // red: received
+  EXPECT_EQ(rig.colourAt(45), QColor(255, 0, 0));
 
   rig.log.clear();
   EXPECT_TRUE(rig.view->toPlainText().isEmpty());
-  rig.log.append("ATE0\r\n", 0x008000);
+  rig.log.append("ATE0<CR><LF>", 0x008000);
   rig.binder->flush();
-  EXPECT_EQ(rig.view->toPlainText(), QStringLiteral("ATE0\n"));
+  EXPECT_EQ(rig.view->toPlainText(), QStringLiteral("ATE0<CR><LF>"));
+  EXPECT_EQ(rig.view->document()->blockCount(), 1);
 }
 
-TEST(TextLogBinder, AChunkWithoutLineEndContinuesTheLine) {
+TEST(TextLogBinder, ALineThatGrowsIsRedrawnInPlace) {
   LogRig rig;
   rig.log.append("+UWSC:0,2,", 0x0000FF);
   rig.binder->flush();
-  rig.log.append("\"ssid\"", 0x0000FF);
+  rig.log.replace_last("+UWSC:0,2,\"ssid\"", 0x0000FF);
   rig.binder->flush();
   EXPECT_EQ(rig.view->toPlainText(), QStringLiteral("+UWSC:0,2,\"ssid\""));
   EXPECT_EQ(rig.view->document()->blockCount(), 1);
+  // Grown and followed by another line before the next drawing.
+  rig.log.replace_last("+UWSC:0,2,\"ssid\"<CR><LF>", 0x0000FF);
+  rig.log.append("AT<CR><LF>", 0x008000);
+  rig.binder->flush();
+  EXPECT_EQ(rig.view->toPlainText(), QStringLiteral("+UWSC:0,2,\"ssid\"<CR><LF>\nAT<CR><LF>"));
+  EXPECT_EQ(rig.colourAt(0), QColor(255, 0, 0));
+}
+
+TEST(TextLogBinder, KeepsNoMoreLinesThanTheLog) {
+  LogRig rig(100);
+  for (int i = 0; i < 250; ++i) rig.log.append("L" + std::to_string(i), 0x0000FF);
+  rig.binder->flush();
+  EXPECT_EQ(rig.view->document()->blockCount(), 100);
+  EXPECT_EQ(rig.view->document()->firstBlock().text(), QStringLiteral("L150"));
+  EXPECT_EQ(rig.view->document()->lastBlock().text(), QStringLiteral("L249"));
+  for (int i = 250; i < 260; ++i) rig.log.append("L" + std::to_string(i), 0x0000FF);
+  rig.binder->flush();
+  EXPECT_EQ(rig.view->document()->blockCount(), 100);
+  EXPECT_EQ(rig.view->document()->firstBlock().text(), QStringLiteral("L160"));
+}
+
+TEST(TextLogBinder, AFloodIsDrawnAPartAtATime) {
+  LogRig rig;
+  constexpr int kLines = 2 * static_cast<int>(gui::TextLogBinder::kLinesPerFlush) + 500;
+  for (int i = 0; i < kLines; ++i) rig.log.append("L" + std::to_string(i), 0x0000FF);
+  EXPECT_FALSE(rig.binder->flush());  // one part now, the window answers in between
+  EXPECT_EQ(rig.view->document()->blockCount(), static_cast<int>(gui::TextLogBinder::kLinesPerFlush));
+  ASSERT_TRUE(processUntil([&] { return rig.view->document()->blockCount() == kLines; }));
+  EXPECT_EQ(rig.view->document()->lastBlock().text(), QString::fromStdString("L" + std::to_string(kLines - 1)));
+  EXPECT_TRUE(rig.binder->flush());
 }
 
 TEST(TextLogBinder, ViewFollowsTheEndUnlessTheOperatorScrolledUp) {
   LogRig rig;
   QScrollBar& bar = *rig.view->verticalScrollBar();
   auto appendLines = [&](int count) {
-    for (int i = 0; i < count; ++i) rig.log.append("AT+CIPSTA_CUR?\r\n", 0x008000);
+    for (int i = 0; i < count; ++i) rig.log.append("AT+CIPSTA_CUR?<CR><LF>", 0x008000);
     rig.binder->flush();
   };
   appendLines(100);

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <memory>
 #include <set>
@@ -202,8 +202,8 @@ TEST(MainWindow, MonitorShowsTheLoggedTraffic) {
   WindowRig rig;
   rig.form->monitor.AppendMonitorText("AT+BLEMAC?\r\n", monitor::kSentColour);
   rig.form->monitor.AppendMonitorText("ERROR\r\n", monitor::kReceivedColour);
-  QTextEdit& text = rig.window->monitorWindow().textView();
-  ASSERT_TRUE(processUntil([&] { return text.toPlainText() == "AT+BLEMAC?\nERROR\n"; }));
+  QPlainTextEdit& text = rig.window->monitorWindow().textView();
+  ASSERT_TRUE(processUntil([&] { return text.toPlainText() == "AT+BLEMAC?<CR><LF>\nERROR<CR><LF>"; }));
 }
 
 TEST(MainWindow, ClosingTheWindowEndsTheLoop) {

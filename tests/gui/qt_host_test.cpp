@@ -130,6 +130,30 @@ TEST(QtHost, TimerTicksUntilStoppedFromItsOwnTick) {
   EXPECT_EQ(ticks, 3);
 }
 
+TEST(QtHost, SingleShotRunsOnceAndAStoppedOneNever) {
+  gui::QtHost host;
+  int once = 0;
+  bool stopped_ran = false;
+  bool nested_ran = false;
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration after{};
+  host.start_single_shot(std::chrono::milliseconds(5), [&] {
+    ++once;
+    after = std::chrono::steady_clock::now() - started;
+    host.start_single_shot(std::chrono::milliseconds(1), [&] { nested_ran = true; });
+  });
+  const auto stopped = host.start_single_shot(std::chrono::milliseconds(1), [&] { stopped_ran = true; });
+  host.stop_timer(stopped);
+  ASSERT_TRUE(processUntil([&] { return nested_ran; }));
+  // A later timer: a single shot that ticked again would have done so by then.
+  bool later_fired = false;
+  host.start_single_shot(std::chrono::milliseconds(30), [&] { later_fired = true; });
+  ASSERT_TRUE(processUntil([&] { return later_fired; }));
+  EXPECT_EQ(once, 1);
+  EXPECT_FALSE(stopped_ran);
+  EXPECT_GE(after, std::chrono::milliseconds(5));
+}
+
 TEST(QtHost, AskYesNoIsAWarningWithNoAsDefault) {
   struct Case {
     QMessageBox::StandardButton press;  // NoButton: the Escape key

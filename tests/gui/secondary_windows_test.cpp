@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -88,9 +87,13 @@ TEST(MonitorWindow, ShowsTheTrafficInAnElevenPointFixedFontOverTheAnchor) {
   EXPECT_EQ(window.geometry(),
             gui::keepOnScreen(gui::placeOver(rig.main.size(), rig.anchorOnScreen()),
                               rig.main.screen()->availableGeometry()));
-  EXPECT_EQ(window.textView().geometry(), window.rect());  // the text fills the window
+  // The tool row across the top, the text filling the rest.
+  const int row = window.toolRow().height();
+  EXPECT_GT(row, 0);
+  EXPECT_EQ(window.toolRow().geometry(), QRect(0, 0, window.width(), row));
+  EXPECT_EQ(window.textView().geometry(), QRect(0, row, window.width(), window.height() - row));
   ASSERT_TRUE(processUntil(
-      [&] { return window.textView().toPlainText() == "AT+S.GCFG=nv_wifi_macaddr\n"; }));
+      [&] { return window.textView().toPlainText() == "AT+S.GCFG=nv_wifi_macaddr<CR><LF>"; }));
 }
 
 TEST(MonitorWindow, LosingTheActivationHidesItAndKeepsTheText) {
@@ -124,8 +127,12 @@ TEST(ExchangeLogWindow, FollowsTheModelsWindowControl) {
   // 1000 x 600 gives 900 x 450 and two memos of 49 % against the sides.
   EXPECT_EQ(window.size(), QSize(900, 450));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());  // not resizable
-  EXPECT_EQ(window.fromView().geometry(), QRect(0, 0, 441, 450));
-  EXPECT_EQ(window.toView().geometry(), QRect(900 - 441, 0, 441, 450));
+  // Under the tool row with "Сохранить…".
+  const int row = window.toolRow().height();
+  EXPECT_GT(row, 0);
+  EXPECT_EQ(window.toolRow().geometry(), QRect(0, 0, 900, row));
+  EXPECT_EQ(window.fromView().geometry(), QRect(0, row, 441, 450 - row));
+  EXPECT_EQ(window.toView().geometry(), QRect(900 - 441, row, 441, 450 - row));
   EXPECT_TRUE(window.fromView().toPlainText().contains(QStringLiteral("Тип модуля Wi-Fi не определён")));
 
   window.close();  // the operator closes it: the model hears of it

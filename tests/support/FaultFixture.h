@@ -128,7 +128,8 @@ class FaultTest : public ::testing::Test {
     auto& c = form->controls;
     ASSERT_TRUE(c.RequestAddress.enabled());
     c.RequestAddress.click();
-    ASSERT_TRUE(form->poll.PollActive);
+    // The port reopens first; polling starts once it has had its pause.
+    ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
     ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
   }
 

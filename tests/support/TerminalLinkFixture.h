@@ -74,7 +74,8 @@ class TerminalLinkTest : public ::testing::Test {
   // Polling on, with both terminal fields shown.
   void StartPolling() {
     form->controls.RequestAddress.click();
-    ASSERT_TRUE(form->poll.PollActive);
+    // The port reopens first; polling starts once it has had its pause.
+    ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
     ASSERT_TRUE(RunUntil([&] { return TerminalShown(); }));
   }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "monitor/SerialMonitor.h"
+#include "wifi/WorkerStates.h"
 #include "serial/PortGate.h"
 #include "support/FakeSerialLine.h"
 #include "ui/HeadlessHost.h"
@@ -239,17 +240,18 @@ class WorkerRig {
     const int state = engine.WorkerState.load();
     ShowStageText(state);
     const bool expired = engine.WaitTicks.load() == 0;
+    if (const int next = wifi::NextAfterWait(state); next >= 0) {
+      if (expired) {
+        worker->StageEntered.store(0);
+        engine.SetWorkerState(next);
+      }
+      return;
+    }
     switch (state) {
-      case 2: case 5: case 8: case 11: case 14: case 16: case 18:
-        if (expired) {
-          worker->StageEntered.store(0);
-          engine.SetWorkerState(state + 1);
-        }
+      case wifi::kCollecting:
+        if (expired) engine.SetWorkerState(wifi::kJudging);
         break;
-      case 23:
-        if (expired) engine.SetWorkerState(24);
-        break;
-      case 24:
+      case wifi::kJudging:
         if (worker->StuckWaitingForReply()) worker->AbortReplyWait();
         break;
       default: break;
@@ -275,13 +277,10 @@ class WorkerRig {
 
  private:
   void ShowStageText(int state) {
-    switch (state) {
-      case 2: case 5: case 8: case 11: case 14: case 16: case 17: case 18: case 19:
-      case 20: case 21: case 22: case 23:
-        if (worker->StageChanged.exchange(0) != 0) announced.push_back(state);
-        break;
-      default: break;
-    }
+    const bool shown = wifi::IsTimedWait(state) || state == wifi::kEscape ||
+                       state == wifi::kEscapeTest || wifi::IsRunState(state) ||
+                       state == wifi::kCollecting;
+    if (shown && worker->StageChanged.exchange(0) != 0) announced.push_back(state);
   }
 
   // The packet router: one byte per packet, only while the operation owns the line.

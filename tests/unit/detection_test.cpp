@@ -15,12 +15,13 @@ namespace {
 using support::WorkerRig;
 using namespace wifi::detection;
 
-const std::string kBw16(kBw16Probe);
-const std::string kEchoOff(kEchoOffProbe);
-const std::string kCwmode(kEsp8266Probe);
-const std::string kSpwf(kSpwfProbe);
+const std::string kBw16(kBw16ProbeLine);
+const std::string kEchoOff(kEchoOffProbeLine);
+const std::string kCwmode(kEsp8266ProbeLine);
+const std::string kSpwf(kSpwfProbeLine);
 const std::string kAck(kSpwfAcknowledge);
-const std::string kPlus(kEscape);
+const std::string kPlus(kEscapeLine);
+const std::string kModel(kCommandModeProbeLine);
 
 struct DetectionCase {
   const char* name;
@@ -41,7 +42,7 @@ const ui::Colour kRed = ui::colour::Red;
 std::vector<DetectionCase> Cases() {
   const std::string esp_error = "\r\nERROR\r\n";
   return {
-      {"BusyInAnyCaseIsBw16", {{kBw16, "busy p...\r\n"}}, wifi::kBW16, false,
+      {"BusyInAnyCaseIsBw16", {{kBw16, "\r\nBusy\r\n"}}, wifi::kBW16, false,
        "BW16 Ai-Thinker", kWhite, "BW16 Ai-Thinker", {kBw16}, ""},
       {"BleMacIsBw16", {{kBw16, "\r\n+BLEMAC:00:e0:4c:2a:11:f3\r\nOK\r\n"}}, wifi::kBW16,
        false, "BW16 Ai-Thinker", kWhite, "BW16 Ai-Thinker", {kBw16}, ""},
@@ -79,7 +80,17 @@ std::vector<DetectionCase> Cases() {
       {"UnsolicitedCodeIsNinaW", {{kPlus, "\r\n+UUWLD:0,0\r\n"}}, wifi::kNINA_W, false,
        "NINA-W", kWhite, "NINA-W", {kBw16, kEchoOff, kSpwf, kPlus}, "\r\n+UUWLD:0,0\r\n"},
       {"SilenceIsNotFound", {}, wifi::kNoModule, false, "Не найден", kRed, "XB24",
-       {kBw16, kEchoOff, kSpwf, kPlus}, ""},
+       {kBw16, kEchoOff, kSpwf, kPlus, kModel}, ""},
+      // A NINA-W in command mode: "+++" is plain input there, the model query is not.
+      {"ModelQueryFindsNinaWInCommandMode",
+       {{kBw16, "AT+BLEMAC?\r\r\nERROR\r\n"}, {kEchoOff, "ATE0\r\r\nOK\r\n"},
+        {kCwmode, "\r\nERROR\r\n"}, {kSpwf, "\r\nERROR\r\n"},
+        {kModel, "\r\nERROR\r\n\r\n\"NINA-W102\"\r\n\r\nOK\r\n"}},
+       wifi::kNINA_W, false, "NINA-W", kWhite, "NINA-W",
+       {kBw16, kEchoOff, kCwmode, kSpwf, kPlus, kModel}, ""},
+      {"ModelOfAnotherMakerIsNotFound", {{kModel, "\r\n\"ESP-12F\"\r\n\r\nOK\r\n"}},
+       wifi::kNoModule, false, "Не найден", kRed, "XB24",
+       {kBw16, kEchoOff, kSpwf, kPlus, kModel}, ""},
   };
 }
 
@@ -120,7 +131,7 @@ TEST(Detection, AnnouncesEveryStageAndSendsTheEscape) {
   rig.Begin(wifi::kRead);
   ASSERT_TRUE(rig.RunUntilFinished());
   // Each timed wait once, then the guard time after "+++"; judging shows nothing.
-  EXPECT_EQ(rig.announced, (std::vector<int>{8, 2, 11, 14, 16, 18}));
+  EXPECT_EQ(rig.announced, (std::vector<int>{8, 2, 11, 14, 16, 18, 27}));
   EXPECT_EQ(rig.worker->EscapeAttempted.load(), 1);
   EXPECT_EQ(rig.worker->EscapeSent.load(), 1);
   // The pause before the escape beeps, and so does the page switch.
@@ -142,7 +153,7 @@ TEST(Detection, EscapeThatCannotBeWrittenIsReported) {
 
 TEST(Detection, StartsFromScratchAndLogsTheProbes) {
   WorkerRig rig;
-  rig.AnswerWith({{kBw16, "busy p...\r\n"}});
+  rig.AnswerWith({{kBw16, "\r\n+BLEMAC:00:e0:4c:2a:11:f3\r\nOK\r\n"}});
   rig.Begin(wifi::kRead);
   ASSERT_TRUE(rig.RunUntilFinished());
   ASSERT_EQ(rig.engine.ModuleType.load(), wifi::kBW16);
@@ -153,11 +164,17 @@ TEST(Detection, StartsFromScratchAndLogsTheProbes) {
   ASSERT_TRUE(rig.RunUntilFinished());
   EXPECT_EQ(rig.engine.ModuleType.load(), wifi::kNoModule);
   rig.host.process_events();
-  const auto& log = rig.monitor.COMM_PortMonitorRichEdit.entries();
-  ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[0].text, kBw16);
-  EXPECT_EQ(log[3].text, kPlus);
-  for (const auto& entry : log) EXPECT_EQ(entry.colour, monitor::kSentColour);
+  const auto log = rig.monitor.Lines();
+  // Five writes, in probe order; a line of the monitor ends at each line end.
+  std::string sent;
+  for (const auto& line : log) {
+    EXPECT_EQ(line.direction, monitor::Direction::Sent);
+    sent += line.bytes;
+  }
+  EXPECT_EQ(sent, kBw16 + kEchoOff + kSpwf + kPlus + kModel);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().bytes, kBw16);
+  EXPECT_EQ(rig.monitor.COMM_PortMonitorRichEdit.entries().size(), log.size());
 }
 
 TEST(Detection, ReplyTestsReadTheTextUpToItsFirstZero) {

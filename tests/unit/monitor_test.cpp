@@ -53,8 +53,8 @@ TEST(SerialMonitor, KeepsTheOrderOfCallsFromBothThreadsAndStopsAtZero) {
   ui::HeadlessHost host;
   monitor::SerialMonitor monitor(host);
   constexpr int kLines = 200;
-  // Sends from the worker and receives on the UI thread interleave; the log must show
-  // them in the order the calls were made.
+  // Sends from the worker and receives on the UI thread interleave; the lines must come
+  // in the order the calls were made.
   std::mutex order_mutex;
   std::vector<std::string> order;
   auto append = [&](std::string text, ui::Colour colour) {
@@ -64,24 +64,29 @@ TEST(SerialMonitor, KeepsTheOrderOfCallsFromBothThreadsAndStopsAtZero) {
   };
   std::thread worker([&] {
     for (int i = 0; i < kLines; ++i) {
-      append("S" + std::to_string(i), monitor::kSentColour);
-      host.post([&, i] { append("R" + std::to_string(i), monitor::kReceivedColour); });
+      append("S" + std::to_string(i) + "\r\n", monitor::kSentColour);
+      host.post([&, i] { append("R" + std::to_string(i) + "\r\n", monitor::kReceivedColour); });
     }
   });
   auto& log = monitor.COMM_PortMonitorRichEdit;
   host.run_until([&] { return log.entries().size() == 2 * kLines; }, std::chrono::seconds(10));
   worker.join();
   host.process_events();
+  const auto lines = monitor.Lines();
+  ASSERT_EQ(lines.size(), 2u * kLines);
   ASSERT_EQ(log.entries().size(), 2u * kLines);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    EXPECT_EQ(log.entries()[i].text, order[i]);
-    EXPECT_EQ(log.entries()[i].colour,
-              order[i][0] == 'S' ? monitor::kSentColour : monitor::kReceivedColour);
+    const bool sent = order[i][0] == 'S';
+    EXPECT_EQ(lines[i].bytes, order[i]);
+    EXPECT_EQ(lines[i].direction, sent ? monitor::Direction::Sent : monitor::Direction::Received);
+    EXPECT_EQ(log.entries()[i].colour, sent ? monitor::kSentColour : monitor::kReceivedColour);
   }
 
   monitor.Clear();
   monitor.AppendMonitorText(std::string("OK\0junk", 7), monitor::kReceivedColour);
   host.process_events();
+  ASSERT_EQ(monitor.Lines().size(), 1u);
+  EXPECT_EQ(monitor.Lines()[0].bytes, "OK");
   ASSERT_EQ(log.entries().size(), 1u);
   EXPECT_EQ(log.entries()[0].text, "OK");
 }
@@ -132,9 +137,15 @@ TEST(SerialMonitor, ShowsPassPhrasesMaskedInBothDirections) {
   monitor.FlushReceived();
   host.process_events();
   std::string all;
-  for (const auto& entry : monitor.COMM_PortMonitorRichEdit.entries()) all += entry.text;
+  for (const auto& line : monitor.Lines()) all += line.bytes;
   EXPECT_EQ(all, "AT+PSK=******\r\n+PSK=******\r\nOK");
-  EXPECT_EQ(all.find("secret"), std::string::npos);
+  // Nor in the view, in hex, or in what would be saved.
+  monitor.MonitorHex.set_checked(true);
+  std::string shown;
+  for (const auto& entry : monitor.COMM_PortMonitorRichEdit.entries()) shown += entry.text + "\n";
+  EXPECT_EQ(shown.find(monitor::HexText("secret")), std::string::npos) << shown;
+  EXPECT_NE(shown.find(monitor::HexText("******")), std::string::npos) << shown;
+  EXPECT_EQ(monitor.SaveText().find(monitor::HexText("secret")), std::string::npos);
 }
 
 }  // namespace

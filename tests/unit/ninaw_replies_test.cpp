@@ -24,7 +24,7 @@ std::string Fixture(const std::string& name) {
 TEST(NinaWParseReplies, AFullReadWithEchoOffFillsEverySlotItsReplyCarries) {
   const ReadStore s = ParseReplies(Fixture("read_echo_off.txt"));
   const std::map<std::size_t, std::string> expected{
-      {1, "NINA-W102"},     {2, "2.1.0-017"},      {4, "D4CA6EFD0A32"},  {5, "9750"},
+      {0, "u-blox"},        {1, "NINA-W102"},     {2, "2.1.0-017"},      {4, "D4CA6EFD0A32"},  {5, "9750"},
       {6, "Zelpo_K"},       {7, "5"},              {8, "Office"},        {9, "D4CA6E000001"},
       {10, "6"},            {11, "2"},             {12, "1"},            {13, "1"},
       {14, "192.168.1.20"}, {15, "255.255.255.0"}, {16, "192.168.1.1"},  {19, "1"},
@@ -34,8 +34,8 @@ TEST(NinaWParseReplies, AFullReadWithEchoOffFillsEverySlotItsReplyCarries) {
       {34, "192.168.2.1"},  {35, "1"}};
   for (std::size_t r = 0; r < s.R.size(); ++r) {
     const auto it = expected.find(r);
-    // Without a "+GMI"/"+GSN" prefix and with echo off, rows 0, 3, 17, 18, 26, 27 find
-    // no key and stay empty.
+    // The maker's bare answer is read as the line of its own answer; the transcript holds
+    // no serial number, and rows 17, 18, 26, 27 find no key with echo off.
     EXPECT_EQ(s.R[r], it == expected.end() ? "" : it->second) << "R" << r;
   }
   EXPECT_EQ(s.X[0], "3");

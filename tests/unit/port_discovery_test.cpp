@@ -165,12 +165,18 @@ TEST_F(PortDiscovery, DeviceChangesFollowTheBridgesWithAutoDetection) {
   app::MainForm form(host, settings, std::make_unique<FakePortSource>(data));
   form.FormShow();
   ASSERT_EQ(form.controls.ComPortTestUnAvailable.text(), "открыт");
+  // A device change takes its pauses (on timers) before the port is reopened.
+  const auto handle_device_change = [&] {
+    form.ports.HandleDeviceChange();
+    ASSERT_TRUE(host.run_until([&] { return !form.ports.DeviceChangeBusy && !form.ports.Reopening(); },
+                               std::chrono::seconds(10)));
+  };
 
   // The bridge is pulled out: nothing to open, and no beep beyond the device change's own.
   line9.reset();
   data->usb.clear();
   host.reset_beeps();
-  form.ports.HandleDeviceChange();
+  ASSERT_NO_FATAL_FAILURE(handle_device_change());
   EXPECT_EQ(form.controls.ComPortNumberBox.items(), std::vector<std::string>{"НЕТ ПОРТОВ"});
   EXPECT_EQ(form.controls.ComPortNumberBox.colour(), ui::colour::Red);
   EXPECT_EQ(form.controls.ComPortTestUnAvailable.text(), "НЕ НАЙДЕН");
@@ -182,7 +188,7 @@ TEST_F(PortDiscovery, DeviceChangesFollowTheBridgesWithAutoDetection) {
   // Another bridge arrives.
   PublishedPty line5(5);
   data->usb = {std::string(kCp210x) + " (COM5)"};
-  form.ports.HandleDeviceChange();
+  ASSERT_NO_FATAL_FAILURE(handle_device_change());
   EXPECT_EQ(form.controls.ComPortNumberBox.items(), std::vector<std::string>{"COM5"});
   EXPECT_EQ(form.controls.ComPortTestUnAvailable.text(), "открыт");
   EXPECT_EQ(form.controls.ComPortTest.text(), "5");

@@ -6,6 +6,7 @@
 
 #include "ui/Controls.h"
 #include "ui/HeadlessHost.h"
+#include "ui/OneShot.h"
 #include "ui/Text.h"
 
 namespace {
@@ -123,6 +124,37 @@ TEST(HeadlessHost, TimerTicksUntilStopped) {
   });
   host.run_for(std::chrono::milliseconds(50));
   EXPECT_EQ(ticks, 3);
+}
+
+// One-shot steps: each runs once, not before its delay; a replaced or cancelled one never runs.
+TEST(HeadlessHost, OneShotStepsRunOnceAndCancelledOnesNever) {
+  using namespace std::chrono_literals;
+  ui::HeadlessHost host;
+  std::vector<std::string> ran;
+  ui::OneShot step;
+  ui::OneShot other;
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration first_after{};
+  step.start(host, 5ms, [&] { ran.push_back("replaced"); });
+  step.start(host, 5ms, [&] {
+    first_after = std::chrono::steady_clock::now() - started;
+    ran.push_back("first");
+    step.start(host, 2ms, [&] { ran.push_back("second, started by the first"); });
+  });
+  other.start(host, 1ms, [&] { ran.push_back("cancelled"); });
+  other.cancel();
+  EXPECT_TRUE(step.pending());
+  EXPECT_FALSE(other.pending());
+  {
+    ui::OneShot gone;
+    gone.start(host, 1ms, [&] { ran.push_back("its owner ended"); });
+  }
+  const auto id = host.start_single_shot(1ms, [&] { ran.push_back("stopped"); });
+  host.stop_timer(id);
+  host.run_for(50ms);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second, started by the first"}));
+  EXPECT_GE(first_after, 5ms);
+  EXPECT_FALSE(step.pending());
 }
 
 TEST(Text, Cp1251RoundTripAndRefusals) {

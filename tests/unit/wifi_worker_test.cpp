@@ -141,11 +141,14 @@ TEST(ReceivePath, ChunksAreLoggedRedInOrder) {
   rig.worker->AppendReceivedBytes("\r\nOK");
   rig.worker->AppendReceivedBytes("\r\n");
   rig.host.process_events();
-  const auto& log = rig.monitor.COMM_PortMonitorRichEdit.entries();
+  // Chunks join up to their line ends.
+  const auto log = rig.monitor.Lines();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].text, "\r\nOK");
-  EXPECT_EQ(log[1].text, "\r\n");
-  EXPECT_EQ(log[0].colour, monitor::kReceivedColour);
+  EXPECT_EQ(log[0].bytes, "\r\n");
+  EXPECT_EQ(log[1].bytes, "OK\r\n");
+  EXPECT_EQ(log[0].direction, monitor::Direction::Received);
+  EXPECT_EQ(log[1].direction, monitor::Direction::Received);
+  EXPECT_EQ(rig.monitor.COMM_PortMonitorRichEdit.entries()[1].colour, monitor::kReceivedColour);
 }
 
 // --- buffers ---
@@ -177,10 +180,11 @@ TEST(Buffers, TransmitBufferStopsShortOfItsSizeAndLogsGreen) {
   w.SendRawBytes("++");
   EXPECT_EQ(w.TransmitCount, 1999u);
   rig.host.process_events();
-  const auto& log = rig.monitor.COMM_PortMonitorRichEdit.entries();
+  const auto log = rig.monitor.Lines();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1].text, "++");
-  EXPECT_EQ(log[1].colour, monitor::kSentColour);
+  EXPECT_EQ(log[1].bytes, "++");
+  EXPECT_EQ(log[1].direction, monitor::Direction::Sent);
+  EXPECT_EQ(rig.monitor.COMM_PortMonitorRichEdit.entries()[1].colour, monitor::kSentColour);
   EXPECT_TRUE(rig.line.writes().empty());  // the caller writes the buffer itself
 }
 
@@ -316,10 +320,10 @@ TEST_P(Send, PausesByFamilyAndWritesTheLine) {
   EXPECT_EQ(rig.line.writes(), std::vector<std::string>{text});
   EXPECT_EQ(rig.line.read_activations(), 1);
   rig.host.process_events();
-  const auto& log = rig.monitor.COMM_PortMonitorRichEdit.entries();
+  const auto log = rig.monitor.Lines();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, text);
-  EXPECT_EQ(log[0].colour, monitor::kSentColour);
+  EXPECT_EQ(log[0].bytes, text);
+  EXPECT_EQ(log[0].direction, monitor::Direction::Sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -481,7 +485,7 @@ TEST_P(Operation, RunsTheHookWithItsBudgetAndJudges) {
     // XB24 sends a line only once the previous one has been answered.
     rig.AnswerWith({{"+++", "OK\r"}, {"AT+ONE\r\n", "1\r"}, {"AT+TWO\r\n", "2\r"}});
   } else {
-    rig.AnswerWith({{"AT+BLEMAC?\r\n", "busy p...\r\n"}});
+    rig.AnswerWith({{"AT+BLEMAC?\r\n", "\r\n+BLEMAC:00:e0:4c:2a:11:f3\r\nOK\r\n"}});
   }
   auto& driver = rig.driver(c.module_type);
   driver.lines = {"AT+ONE\r\n", "AT+TWO\r\n"};

@@ -53,6 +53,14 @@ Options:
                           garbage  answers every line with random bytes
                           echo     sends back what it receives
   --direct              no terminal: the module sits directly on the line
+Modules as real ones answer:
+  --busy S              esp8266: still running an earlier command (a join) for S
+                        seconds after start: every line is answered "busy p..."
+  --join-time S         esp8266: a join takes S seconds before its OK or FAIL
+                        (default 0.3; real modules take 2-7, up to 15 without network)
+  --command-mode        nina-w: starts in command mode, as factory-fresh or after a
+                        factory reset, where "+++" gets no answer
+  --blank-after-colon   spwf01/spwf04: the SSID answer has a blank after its colon
 Faults:
   --no-wifi             answer 0x71 with a version frame (Wi-Fi not supported)
   --no-serial           answer 0xA1 with a version frame
@@ -78,6 +86,7 @@ struct Options {
   bool bad_crc = false;
   bool wrong_address = false;
   bool noise = false;
+  sim::ModuleOptions module_options;
 };
 
 std::optional<long> Number(std::string_view text, long min, long max) {
@@ -87,6 +96,20 @@ std::optional<long> Number(std::string_view text, long min, long max) {
     return std::nullopt;
   }
   return value;
+}
+
+// Seconds with at most one decimal ("0.3", "7"), as tenths; 0 to 60 s.
+std::optional<long> Tenths(std::string_view text) {
+  const auto dot = text.find('.');
+  const auto whole = Number(text.substr(0, dot), 0, 60);
+  if (!whole) return std::nullopt;
+  long tenth = 0;
+  if (dot != std::string_view::npos) {
+    const auto digit = Number(text.substr(dot + 1), 0, 9);
+    if (!digit || text.size() != dot + 2) return std::nullopt;
+    tenth = *digit;
+  }
+  return *whole * 10 + tenth;
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -139,6 +162,17 @@ Options Parse(int argc, char** argv) {
       }
     } else if (arg == "--direct") {
       o.config.direct = true;
+    } else if (arg == "--busy") {
+      o.module_options.esp8266_busy = std::chrono::seconds(number(0, 3600));
+    } else if (arg == "--join-time") {
+      const std::string_view text = value();
+      const auto tenths = Tenths(text);
+      if (!tenths) Fail("--join-time: bad value \"" + std::string(text) + "\"");
+      o.module_options.esp8266_join = std::chrono::milliseconds(*tenths * 100);
+    } else if (arg == "--command-mode") {
+      o.module_options.ninaw_command_mode = true;
+    } else if (arg == "--blank-after-colon") {
+      o.module_options.spwf_blank_after_colon = true;
     } else if (arg == "--no-wifi") {
       o.no_wifi = true;
     } else if (arg == "--no-serial") {
@@ -171,7 +205,8 @@ int main(int argc, char** argv) {
 
   try {
     sim::TerminalSimulator terminal(options.config,
-                                    sim::MakeModule(options.module, options.config.direct));
+                                    sim::MakeModule(options.module, options.config.direct,
+                                                    options.module_options));
     terminal.set_wifi_supported(!options.no_wifi);
     terminal.set_serial_supported(!options.no_serial);
     terminal.set_silent(options.silent);

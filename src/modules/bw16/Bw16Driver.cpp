@@ -12,6 +12,7 @@
 #include "serial/PortGate.h"
 #include "wifi/ReplySearch.h"
 #include "wifi/WiFiThread.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::bw16 {
 
@@ -86,7 +87,7 @@ void Bw16Driver::BeginRun(wifi::WiFiThreadType& worker, int collect_ticks, Flag&
   worker.AbortWait.store(0);
   worker.ModuleFound.store(1);
   engine.WaitTicks.store(collect_ticks);
-  engine.SetWorkerState(23);
+  engine.SetWorkerState(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
 }

@@ -9,9 +9,9 @@ ui::PageLayout Bw16Page::Layout() {
   return {
       .groups = {
           {.title = "",
-           .rows = {{nullptr, &c.Ai_Thinker_BW16_AT_Version},
-                    {nullptr, &c.Ai_Thinker_BW16_SDK_Version},
-                    {nullptr, &c.Ai_Thinker_BW16_FIRM_Version},
+           .rows = {{nullptr, &c.Ai_Thinker_BW16_AT_Version, "Версия AT:"},
+                    {nullptr, &c.Ai_Thinker_BW16_SDK_Version, "Версия SDK:"},
+                    {nullptr, &c.Ai_Thinker_BW16_FIRM_Version, "Версия FirmWare:"},
                     {&c.Ai_Thinker_BW16_MacAddressLabel, &c.Ai_Thinker_BW16_MacAddress},
                     {&c.Ai_Thinker_BW16_NetWorkTypeLabel, &c.Ai_Thinker_BW16_NetWorkType}}},
           {.title = "",

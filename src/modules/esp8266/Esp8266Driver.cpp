@@ -1,10 +1,12 @@
 #include "modules/esp8266/Esp8266Driver.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "modules/esp8266/Esp8266Replies.h"
 #include "modules/esp8266/Esp8266Syntax.h"
 #include "serial/PortGate.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::esp8266 {
 
@@ -24,7 +26,7 @@ std::string EntryLine(const WriteCommand& command, const WriteArgument& argument
 void BeginRun(WiFiThreadType& worker, int collect_ticks, Flag& started, Flag& send_ok) {
   auto& engine = worker.Engine();
   engine.WaitTicks.store(collect_ticks);
-  engine.SetWorkerState(23);
+  engine.SetWorkerState(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
   worker.AwaitingReply.store(0);
@@ -68,6 +70,54 @@ bool JudgeReplies(WiFiThreadType& worker, Judge judge) {
   const std::string_view received(reinterpret_cast<const char*>(replies.ReplySnapshot.data()),
                                   count);
   return judge(upper, received);
+}
+
+constexpr std::string_view kJoinEcho = "AT+CWJAP";
+
+std::size_t ReplyCount(WiFiThreadType& worker) {
+  auto& replies = worker.Engine().replies;
+  std::scoped_lock lock(replies.ExchangeLock);
+  return replies.ReplyCount;
+}
+
+// `before`: the reply count before the join's pause; `sent`: once it had gone out.
+bool JoinFinished(WiFiThreadType& worker, std::size_t before, std::size_t sent) {
+  auto& replies = worker.Engine().replies;
+  std::scoped_lock lock(replies.ExchangeLock);
+  const std::string_view text(reinterpret_cast<const char*>(replies.ReplyBuffer.data()),
+                              replies.ReplyCount);
+  // The line before may still have been answering when the join went out: its result
+  // comes before the join's echo, the join's own after it.
+  const std::size_t echo = text.find(kJoinEcho, std::min(before, text.size()));
+  return HasFinalResult(text, echo == std::string_view::npos ? sent : echo);
+}
+
+// Keeps the collection time, and the operation's budget around it, from running out
+// while the module still works on a command.
+void HoldCollection(WiFiThreadType& worker) {
+  auto& engine = worker.Engine();
+  auto wait = engine.WaitTicks.load();
+  while (wait < kHeldCollectTicks &&
+         !engine.WaitTicks.compare_exchange_weak(wait, kHeldCollectTicks)) {
+  }
+  auto ticks = engine.ProgressTicks.load();
+  while (ticks != 0 && ticks < kHeldCollectTicks + kHeldBudgetMarginTicks &&
+         !engine.ProgressTicks.compare_exchange_weak(ticks, kHeldCollectTicks + kHeldBudgetMarginTicks)) {
+  }
+}
+
+// A join answers at once with its echo only; its "OK" or "FAIL" comes seconds later, and
+// until then every line is answered "busy p..." and not run. Waits for that final result
+// result, holding the operation open meanwhile; false when the operation ended first or
+// the module never finished.
+bool WaitForFinalResult(WiFiThreadType& worker, std::size_t before, std::size_t sent) {
+  for (long long waited = 0; waited < kJoinPatienceMs; waited += kJoinLookMs) {
+    if (JoinFinished(worker, before, sent)) return true;
+    if (worker.AbortWait.load() != 0 || worker.Engine().ProgressTicks.load() == 0) return false;
+    HoldCollection(worker);
+    worker.PauseMs(kJoinLookMs);
+  }
+  return JoinFinished(worker, before, sent);
 }
 
 }  // namespace
@@ -121,8 +171,12 @@ void Esp8266Driver::StepWrite(WiFiThreadType& worker) {
     worker.CurrentCommandIndex.store(static_cast<std::int32_t>(command.entry) + 1);
     const std::string line = EntryLine(command, argument);
     worker.AppendExchangeText(line);
+    const std::size_t before = ReplyCount(worker);
     if (SendTimed(worker, line, kWriteLineDelayMs, worker.WriteSendOk)) {
       worker.DialogueComplete.store(1);
+      if (command.entry == Entry::Join && !WaitForFinalResult(worker, before, ReplyCount(worker))) {
+        worker.WriteSendOk.store(0);
+      }
     }
   }
 
@@ -151,15 +205,16 @@ void Esp8266Driver::StepReset(WiFiThreadType& worker) {
 bool Esp8266Driver::ParseReadReplies(WiFiThreadType& worker) {
   return JudgeReplies(worker, [this](std::string_view upper, std::string_view received) {
     read_ = ParseReplies(upper, received);
-    return true;
+    // A query answered "busy p..." was not run: its value is missing, not empty.
+    return !HasBusyLine(upper);
   });
 }
 
-// A line the module refused fails the write; a join that found no network ("FAIL") does
-// not: the settings are stored all the same.
+// A line the module refused, or did not run because it was busy, fails the write; a join
+// that found no network ("FAIL") does not: the settings are stored all the same.
 bool Esp8266Driver::CheckWriteReplies(WiFiThreadType& worker) {
   return JudgeReplies(worker, [](std::string_view upper, std::string_view) {
-    return !HasErrorLine(upper);
+    return !HasErrorLine(upper) && !HasBusyLine(upper);
   });
 }
 

@@ -143,8 +143,8 @@ ui::PageLayout Esp8266Page::Layout() {
   return {{
       {"Модуль",
        {{&ESP8266_NetWorkTypeLabel, &ESP8266_NetWorkType},
-        {nullptr, &ESP8266_AT_Version},
-        {nullptr, &ESP8266_SDK_Version}}},
+        {nullptr, &ESP8266_AT_Version, "Версия AT:"},
+        {nullptr, &ESP8266_SDK_Version, "Версия SDK:"}}},
       {"Станция (STA)",
        {{&ESP8266_MacAddressLabel, &ESP8266_MacAddress},
         {&ESP8266_STA_SSIDLabel, &ESP8266_STA_SSID},

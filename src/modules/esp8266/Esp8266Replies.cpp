@@ -191,4 +191,17 @@ bool HasErrorLine(std::string_view text) {
   return false;
 }
 
+bool HasBusyLine(std::string_view text) {
+  return UpperAscii(text).find("BUSY P") != std::string::npos;
+}
+
+bool HasFinalResult(std::string_view text, std::size_t from) {
+  if (from > text.size()) return false;
+  const std::string_view tail = text.substr(from);
+  for (const std::string_view result : {"\r\nOK\r\n", "\r\nFAIL\r\n", "\r\nERROR\r\n"}) {
+    if (tail.find(result) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace modules::esp8266

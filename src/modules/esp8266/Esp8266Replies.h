@@ -25,5 +25,11 @@ unsigned LeadingNumber(std::string_view text);
 
 // True when one of the lines of the text is exactly "ERROR" (any letter case).
 bool HasErrorLine(std::string_view text);
+// Whether a line was answered "busy p...": the module was still running an earlier
+// command and did not run it.
+bool HasBusyLine(std::string_view text);
+// Whether the replies from `from` on hold the final result of a command that runs a
+// while (a join): a framed "OK", "FAIL" or "ERROR" line.
+bool HasFinalResult(std::string_view text, std::size_t from);
 
 }  // namespace modules::esp8266

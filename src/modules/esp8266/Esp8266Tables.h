@@ -154,6 +154,15 @@ inline constexpr int kWriteOpeningDelayMs = 300;
 inline constexpr int kWriteLineDelayMs = 250;
 inline constexpr int kRestartDelayMs = 500;
 
+// The longest a join may take to answer (a network that is not there: some 15 s), and
+// how often its answer is looked for, in nominal milliseconds.
+inline constexpr long long kJoinPatienceMs = 20000;
+inline constexpr long long kJoinLookMs = 100;
+// While a join runs, the collection time is kept at least this long, and the operation's
+// budget this much longer, in ticks.
+inline constexpr int kHeldCollectTicks = 30;
+inline constexpr int kHeldBudgetMarginTicks = 20;
+
 // Reply collection, in ticks of 100 ms.
 inline constexpr int kReadCollectTicks = 100;
 inline constexpr int kWriteCollectTicks = 120;

@@ -4,6 +4,7 @@
 
 #include "serial/PortGate.h"
 #include "wifi/WiFiThread.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::ninaw {
 
@@ -27,7 +28,7 @@ void Open(wifi::WiFiThreadType& w, Flag& started, Flag& send_ok) {
   w.AbortWait.store(0);
   w.ModuleFound.store(1);
   w.Engine().WaitTicks.store(NinaWDriver::kCollectTicks);
-  w.Engine().WorkerState.store(23);
+  w.Engine().WorkerState.store(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
   w.Port().SetReadActive(true);

@@ -294,6 +294,10 @@ void NinaWPage::CollectPage() {
   }
   t[row::StationActive].value = flags.station;
   t[row::ApActive].value = flags.access_point;
+  // An access point the page turns on gets its DHCP server; otherwise the server stays as
+  // the module held it, so that an unchanged page changes nothing.
+  const bool server_off = driver_.Store().R[slot::ApDhcpServer] == "0";
+  t[row::ApDhcpServer].argument = flags.access_point != "1" && server_off ? "0,106,0" : "0,106,1";
 
   const int channel = NINA_W_AP_FreqChannel.selected();
   if (channel <= 0) {
@@ -346,8 +350,8 @@ ui::PageLayout NinaWPage::Layout() {
   ui::PageLayout layout;
   layout.groups.push_back(
       {"",
-       {{nullptr, &NINA_W_ModelID},
-        {nullptr, &NINA_W_SoftwareID},
+       {{nullptr, &NINA_W_ModelID, "Модель:"},
+        {nullptr, &NINA_W_SoftwareID, "Прошивка:"},
         {&NINA_W_MacAddressLabel, &NINA_W_MacAddress},
         // The combo box in the hidden edit's row.
         {&NINA_W_Number_of_allowed_TCP_linksLabel, &NINA_W_Number_of_allowed_TCP_linksComboBox},

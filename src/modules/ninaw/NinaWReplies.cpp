@@ -1,6 +1,7 @@
 #include "modules/ninaw/NinaWReplies.h"
 
 #include <optional>
+#include <vector>
 
 #include "ui/Text.h"
 
@@ -84,6 +85,57 @@ bool Contains(std::string_view upper, std::string_view what) {
   return upper.find(what) != npos;
 }
 
+// One command's answer: its information line (empty when it has none) and the command
+// it echoed, if any.
+struct Answer {
+  std::string_view info;
+  std::string_view echo;
+};
+
+// The answers in the order the commands went out: an answer ends at its "OK" or "ERROR";
+// unsolicited result codes ("+UU...", "+STARTUP") belong to none.
+std::vector<Answer> Answers(std::string_view replies) {
+  std::vector<Answer> answers;
+  Answer current;
+  std::size_t begin = 0;
+  while (begin < replies.size()) {
+    std::size_t end = begin;
+    while (end < replies.size() && !EndsLine(replies[end])) ++end;
+    const std::string_view line = replies.substr(begin, end - begin);
+    begin = end + 1;
+    if (line.empty()) continue;
+    const std::string upper = UpperAscii(line);
+    if (upper == "OK" || upper == "ERROR") {
+      answers.push_back(current);
+      current = {};
+    } else if (upper.starts_with("AT")) {
+      current.echo = line;
+    } else if (!upper.starts_with("+UU") && !upper.starts_with("+STARTUP") && current.info.empty()) {
+      current.info = line;
+    }
+  }
+  return answers;
+}
+
+// Where the answer to the first identity query is: after the answer of "ATE0", which the
+// module echoes as it still has echo on; else the four answers before the MAC address's.
+std::optional<std::size_t> FirstIdentityAnswer(const std::vector<Answer>& answers) {
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (UpperAscii(answers[i].echo) == "ATE0") return i + 1;
+  }
+  for (std::size_t i = kIdentityRowCount; i < answers.size(); ++i) {
+    if (UpperAscii(answers[i].info).starts_with("+UMLA:")) return i - kIdentityRowCount;
+  }
+  return std::nullopt;
+}
+
+// A bare identity answer ("\"NINA-W102\"" on a line of its own), its quotes dropped;
+// nothing for a line of another form.
+std::optional<std::string> BareValue(std::string_view line) {
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::nullopt;
+  return CutFrom(line.substr(1, line.size() - 2), 0, 0);
+}
+
 }  // namespace
 
 void ReadStore::ClearReplies() {
@@ -116,6 +168,15 @@ ReadStore ParseReplies(std::string_view replies) {
     if (!start) continue;
     store.R[r] = CutFrom(replies, start->at, start->stop);
     if (r == kApSecurityRow) SplitApSecurity(replies, start->at, store);
+  }
+  // The identity queries answer a bare quoted string, with no key to find: each is read
+  // as the line of its own answer, counted from the dialogue's opening "ATE0".
+  const auto answers = Answers(replies);
+  if (const auto first = FirstIdentityAnswer(answers)) {
+    for (std::size_t r = 0; r < kIdentityRowCount && *first + r < answers.size(); ++r) {
+      if (!store.R[r].empty()) continue;
+      if (auto value = BareValue(answers[*first + r].info)) store.R[r] = std::move(*value);
+    }
   }
   return store;
 }

@@ -28,6 +28,9 @@ struct ReadRow {
 };
 
 inline constexpr std::size_t kReadRowCount = 36;
+// The first rows ask for the module's identity (maker, model, firmware, serial number):
+// their answers carry no key of their own.
+inline constexpr std::size_t kIdentityRowCount = 4;
 
 inline constexpr std::array<ReadRow, kReadRowCount> kReadRows{{
     {.line = "AT+GMI", .key = "+GMI", .cut = Cut::Quoted},
@@ -129,7 +132,8 @@ inline constexpr std::size_t HostName = 3, StaleServer = 4, TcpLinks = 7, Statio
                              StationSsid = 10, StationAuthentication = 11,
                              StationPassPhrase = 12, StationIpv4Mode = 13, StationAddress = 14,
                              StationMask = 15, StationGateway = 16, ApActive = 19, ApSsid = 20,
-                             ApSecurity = 21, ApPassPhrase = 22, ApChannel = 23;
+                             ApSecurity = 21, ApPassPhrase = 22, ApChannel = 23,
+                             ApDhcpServer = 24;
 }
 
 }  // namespace modules::ninaw

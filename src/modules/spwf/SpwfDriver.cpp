@@ -5,6 +5,7 @@
 
 #include "serial/PortGate.h"
 #include "wifi/ReplySearch.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::spwf {
 
@@ -23,7 +24,7 @@ const Generation& SpwfDriver::GenerationOf(wifi::WiFiThreadType& worker) {
 
 void SpwfDriver::BeginDialogue(wifi::WiFiThreadType& worker, Flag& started, Flag& send_ok) {
   worker.Engine().WaitTicks.store(kCollectTicks);
-  worker.Engine().WorkerState.store(23);
+  worker.Engine().WorkerState.store(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
   worker.AwaitingReply.store(0);

@@ -231,7 +231,11 @@ void SpwfPage::CollectPage() {
 
   const bool fixed = item(SPWF_Addressing) == 1;  // "Static"
   put(kWriteDhcpServer, std::string(fixed ? "0" : "1"));
-  put(kWriteDhcpClient, std::string(fixed ? "0" : "2"));
+  // DHCP kept as the module held it ("1" or "2" are both on), so an unchanged page
+  // writes back what it read.
+  const std::string& read_client = driver_.ReadValuesStore()[kDhcpClient];
+  const bool client_on = read_client == "1" || read_client == "2";
+  put(kWriteDhcpClient, std::string(fixed ? "0" : client_on ? read_client : "2"));
 
   const int privacy = item(SPWF_Privacy_Mode);
   put(kWritePrivacyMode, std::to_string(privacy >= 1 && privacy <= 4 ? privacy - 1 : 0));
@@ -260,7 +264,9 @@ ui::PageLayout SpwfPage::Layout() {
   layout.groups.resize(2);
   for (std::size_t i = 0; i < kControlCount; ++i) {
     auto& group = layout.groups.at(static_cast<std::size_t>(kControls[i].column));
-    group.rows.push_back({labels_[i].get(), controls_[i].get()});
+    // A value without a caption label is captioned with what it is.
+    std::string caption_text = kControls[i].label.empty() ? std::string(kControls[i].hint) + ":" : "";
+    group.rows.push_back({labels_[i].get(), controls_[i].get(), std::move(caption_text)});
   }
   return layout;
 }

@@ -26,7 +26,8 @@ std::size_t ValueStart(std::string_view upper, std::size_t at, std::size_t key_l
   const std::size_t after_key = at + key_length;
   switch (cut) {
     case Cut::kAfterColon:
-      return after_key;
+      // "Network: <ssid>": the blank the answer's form puts there is not the SSID's.
+      return SkipBlanks(upper, after_key);
     case Cut::kAfterNextEquals: {
       const auto equals = upper.find('=', after_key);
       return equals == std::string_view::npos ? equals : SkipBlanks(upper, equals + 1);

@@ -74,6 +74,7 @@ enum ReadIndex : std::size_t {
   kPrivacyMode = 13,
   kPassPhrase = 14,
   kDhcpServer = 15,
+  kDhcpClient = 16,
   kStaticAddress = 17,
   kStaticMask = 18,
   kStaticGateway = 19,

@@ -5,6 +5,7 @@
 
 #include "modules/xb24/Xb24Replies.h"
 #include "wifi/WiFiThread.h"
+#include "wifi/WorkerStates.h"
 
 namespace modules::xb24 {
 
@@ -15,7 +16,6 @@ using wifi::WiFiThreadType;
 constexpr int kReadCollectTicks = 50;
 constexpr int kWriteCollectTicks = 20;
 constexpr int kResetCollectTicks = 20;
-constexpr int kCollectingState = 23;
 constexpr std::string_view kPassPhraseCommand = "ATPK";
 
 // Sends one line with its CR and records it for the exchange log whether or not it
@@ -42,7 +42,7 @@ void BeginDialogue(WiFiThreadType& worker, int collect_ticks, WiFiThreadType::Fl
                    WiFiThreadType::Flag& send_ok) {
   worker.ClearExchangeText();
   worker.Engine().WaitTicks.store(collect_ticks);
-  worker.Engine().SetWorkerState(kCollectingState);
+  worker.Engine().SetWorkerState(wifi::kCollecting);
   started.store(1);
   send_ok.store(1);
   worker.AwaitingReply.store(0);

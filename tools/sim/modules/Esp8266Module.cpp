@@ -89,6 +89,23 @@ Esp8266Module::Esp8266Module(Config initial, Durations durations)
   connected_ = JoinsAtBoot();
 }
 
+void Esp8266Module::BusyFor(std::chrono::milliseconds busy, Clock::time_point now) {
+  std::scoped_lock lock(mutex_);
+  busy_until_ = now + ui::timing::scaled(busy);
+  Schedule(busy_until_, [] { return std::string(kOk); });
+}
+
+void Esp8266Module::BusyWhenHearing(std::string prefix, std::chrono::milliseconds busy) {
+  std::scoped_lock lock(mutex_);
+  busy_prefix_ = std::move(prefix);
+  busy_on_prefix_ = busy;
+}
+
+int Esp8266Module::restarts() const {
+  std::scoped_lock lock(mutex_);
+  return restarts_;
+}
+
 bool Esp8266Module::JoinsAtBoot() const {
   return current_.auto_connect && !current_.join_ssid.empty() && HasStation() && reachable_.load();
 }
@@ -106,6 +123,11 @@ std::string Esp8266Module::Receive(std::string_view bytes, Clock::time_point now
     // The echo is of the line as typed, before the command can switch it off.
     if (echo_) answer += std::string(line) + "\r\r\n";
     if (line.empty()) return;
+    if (!busy_prefix_.empty() && line.starts_with(busy_prefix_)) {
+      busy_prefix_.clear();
+      busy_until_ = now + ui::timing::scaled(busy_on_prefix_);
+      Schedule(busy_until_, [] { return std::string(kOk); });
+    }
     answer += now < busy_until_ ? std::string(kBusy) : Execute(line, now);
   });
   return answer;
@@ -170,6 +192,7 @@ std::string Esp8266Module::Join(const std::string& ssid, const std::string& pass
 }
 
 std::string Esp8266Module::Restart() {
+  ++restarts_;
   events_.clear();
   connected_ = false;
   busy_until_ = Clock::time_point::min();

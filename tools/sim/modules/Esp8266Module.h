@@ -70,6 +70,15 @@ class Esp8266Module : public ModuleEmulator {
   std::string Poll(Clock::time_point now) override;
   Clock::time_point NextDue() const override;
 
+  // Still running an earlier command (a join) for `busy` from `now`: every line until then
+  // is answered "busy p..." and not run, and the command's own "OK" comes at its end.
+  void BusyFor(std::chrono::milliseconds busy, Clock::time_point now = Clock::now());
+  // The next line that begins with `prefix` finds the module busy for `busy` (as if a
+  // command sent just before it had started a join).
+  void BusyWhenHearing(std::string prefix, std::chrono::milliseconds busy);
+  // Restarts ("AT+RST", "AT+RESTORE") the module has run so far.
+  int restarts() const;
+
   // Whether the network the station is told to join answers (any thread, any time).
   void set_station_reachable(bool reachable) { reachable_.store(reachable); }
 
@@ -115,6 +124,9 @@ class Esp8266Module : public ModuleEmulator {
   Clock::time_point busy_until_ = Clock::time_point::min();
   Clock::time_point deaf_until_ = Clock::time_point::min();
   std::vector<Event> events_;
+  std::string busy_prefix_;
+  std::chrono::milliseconds busy_on_prefix_{0};
+  int restarts_ = 0;
 };
 
 }  // namespace sim

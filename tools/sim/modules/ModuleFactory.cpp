@@ -16,13 +16,32 @@ const std::vector<std::string_view>& ModuleNames() {
   return names;
 }
 
-std::unique_ptr<ModuleEmulator> MakeModule(std::string_view name, bool direct) {
+std::unique_ptr<ModuleEmulator> MakeModule(std::string_view name, bool direct,
+                                           const ModuleOptions& options) {
   if (name == "echo") return std::make_unique<EchoModule>();
   if (name == "xb24") return std::make_unique<Xb24Module>();
-  if (name == "esp8266") return std::make_unique<Esp8266Module>();
-  if (name == "spwf01") return std::make_unique<Spwf01Module>(direct);
-  if (name == "spwf04") return std::make_unique<Spwf04Module>(direct);
-  if (name == "nina-w") return std::make_unique<NinaWModule>();
+  if (name == "esp8266") {
+    Esp8266Module::Durations durations;
+    durations.join = options.esp8266_join;
+    auto module = std::make_unique<Esp8266Module>(Esp8266Module::FactoryConfig(), durations);
+    if (options.esp8266_busy.count() > 0) module->BusyFor(options.esp8266_busy);
+    return module;
+  }
+  if (name == "spwf01" || name == "spwf04") {
+    std::unique_ptr<SpwfModule> module;
+    if (name == "spwf01") {
+      module = std::make_unique<Spwf01Module>(direct);
+    } else {
+      module = std::make_unique<Spwf04Module>(direct);
+    }
+    module->set_blank_after_colon(options.spwf_blank_after_colon);
+    return module;
+  }
+  if (name == "nina-w") {
+    auto configuration = NinaWConfiguration::InTerminal();
+    if (options.ninaw_command_mode) configuration.start_mode = "0";
+    return std::make_unique<NinaWModule>(ModuleEmulator::Clock::now(), configuration);
+  }
   if (name == "bw16") return std::make_unique<Bw16Module>();
   if (name == "silent") return std::make_unique<SilentModule>();
   if (name == "garbage") return std::make_unique<GarbageModule>();

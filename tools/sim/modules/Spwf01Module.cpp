@@ -73,7 +73,7 @@ std::string Spwf01Module::VariableLine(std::string_view name, std::string_view v
 }
 
 std::string Spwf01Module::SsidLine(std::string_view ssid) const {
-  return "#  Network:" + std::string(ssid) + "\r\n";
+  return "#  Network:" + std::string(SsidGap()) + std::string(ssid) + "\r\n";
 }
 
 std::string Spwf01Module::UnknownVariable() const { return Error("Invalid argument"); }

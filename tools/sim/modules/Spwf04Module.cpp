@@ -81,7 +81,7 @@ std::string Spwf04Module::VariableLine(std::string_view name, std::string_view v
 }
 
 std::string Spwf04Module::SsidLine(std::string_view ssid) const {
-  return "AT-S.Network:" + std::string(ssid) + "\r\n";
+  return "AT-S.Network:" + std::string(SsidGap()) + std::string(ssid) + "\r\n";
 }
 
 std::string Spwf04Module::UnknownVariable() const { return Error(2, "Invalid parameter"); }

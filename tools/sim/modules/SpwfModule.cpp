@@ -82,6 +82,8 @@ SpwfModule::SpwfModule(Configuration factory, Variables status, std::string bann
   InitCommonCommands();
 }
 
+void SpwfModule::set_blank_after_colon(bool on) { blank_after_colon_.store(on); }
+
 void SpwfModule::InitCommonCommands() {
   commands_.Add("AT", [this](std::string_view) { return Ok(); });
   commands_.AddPrefix("AT+S.GCFG=", [this](std::string_view name) {

@@ -8,6 +8,7 @@
 //
 // Thread safety: the switches may be used from any thread while the simulator runs.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -41,6 +42,9 @@ class SpwfModule : public ModuleEmulator {
   void FallSilentAfter(int lines);
   // How long the module takes to answer a line (real time, not scaled).
   void set_reply_latency(std::chrono::microseconds latency);
+  // The SSID answer with a blank after its colon ("Network: <ssid>"), as some firmware
+  // versions print it.
+  void set_blank_after_colon(bool on);
 
   // --- what the module holds ---
   Variables SavedConfiguration() const;
@@ -60,6 +64,8 @@ class SpwfModule : public ModuleEmulator {
   virtual std::string Ok() const = 0;
   virtual std::string VariableLine(std::string_view name, std::string_view value) const = 0;
   virtual std::string SsidLine(std::string_view ssid) const = 0;
+  // What follows the SSID answer's colon before the SSID itself.
+  std::string_view SsidGap() const { return blank_after_colon_ ? " " : ""; }
   virtual std::string UnknownVariable() const = 0;
   virtual std::string BadValue() const = 0;
   virtual std::string UnknownCommand() const = 0;
@@ -106,6 +112,7 @@ class SpwfModule : public ModuleEmulator {
   std::chrono::microseconds latency_{10000};
   std::string queued_;
   Clock::time_point queued_due_ = Clock::time_point::max();
+  std::atomic<bool> blank_after_colon_{false};
 };
 
 }  // namespace sim
