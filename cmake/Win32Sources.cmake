@@ -4,7 +4,7 @@
 # Linux pieces: ttys and termios, udev, inotify/eventfd, XDG places, signalfd.
 set(ZELPO_LINUX_ONLY_CORE
   "/src/serial/(TtyDevice|ReadThread|LineErrors|TermiosSettings|CustomBitRate|UdevTtys|DeviceWatcher|SystemPortSource|PortMap|VirtualPorts)\\.cpp$|/src/app/FileLocations\\.cpp$")
-set(ZELPO_LINUX_ONLY_CLI "/src/cli/(Interrupts|PortChoice)\\.cpp$")
+set(ZELPO_LINUX_ONLY_CLI "/src/cli/(Interrupts|PortChoice|MonitorFile)\\.cpp$")
 
 list(FILTER ZELPO_CORE_SOURCES EXCLUDE REGEX "${ZELPO_LINUX_ONLY_CORE}")
 file(GLOB_RECURSE ZELPO_WIN32_CORE_SOURCES CONFIGURE_DEPENDS
