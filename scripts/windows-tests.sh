@@ -15,6 +15,11 @@ cmake --build build-win -j "$jobs"
 
 # A private prefix in the build tree, made once; no Mono or Gecko prompts, no debug noise.
 export WINEPREFIX="$PWD/build-win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+# One server for the whole run, ended with it: a server that exits when idle can be
+# joined by the next test's processes as it goes, and they hang.
+wineserver --persistent
+trap 'wineserver --kill || true' EXIT
 if [ ! -d "$WINEPREFIX/dosdevices" ]; then
   wine wineboot --init >/dev/null 2>&1
 fi
