@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
+#include "cli/NetworkWrite.h"
+#include "cli/PageCheck.h"
 #include "cli/PageFields.h"
 #include "cli/PortChoice.h"
 #include "cli/Profile.h"
@@ -114,30 +116,6 @@ std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, cons
   return names;
 }
 
-// The page's own check of the values set, before anything is sent: a value it would
-// refuse at the write (a character the module's line cannot carry...) keeps its text and
-// turns red, where one it replaces by its default takes the default's. The page is put
-// back afterwards, so that the write collects and marks the fields as the window's does.
-std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vector<std::string>& names) {
-  const FieldsSnapshot as_set(page);
-  for (const PageField& field : PageFields(page)) {
-    if (std::find(names.begin(), names.end(), field.name) != names.end() &&
-        field.control->colour() == ui::colour::Red) {
-      field.control->set_colour(ui::colour::Default);  // judged afresh below
-    }
-  }
-  page.CollectPage();
-  std::optional<std::string> refused;
-  for (const std::string& red : RedFields(page)) {
-    if (std::find(names.begin(), names.end(), red) != names.end() && as_set.ValueKept(red)) {
-      refused = red;
-      break;
-    }
-  }
-  as_set.Restore();
-  return refused;
-}
-
 int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
              std::ostream& err) {
   std::optional<Profile> profile;
@@ -145,6 +123,12 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     std::string error;
     profile = LoadProfile(*options.profile, &error);
     if (!profile) return Fail(err, kExitUsage, error);
+  }
+  std::optional<NetworkFile> network;
+  if (options.network) {
+    std::string error;
+    network = LoadNetworkFile(*options.network, &error);
+    if (!network) return Fail(err, kExitUsage, error);
   }
   if (const int code = Prepare(session, port, err)) return code;
   std::optional<Shown> read;
@@ -166,6 +150,11 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     if (!button.enabled()) return Fail(err, kExitUsage, "\"Сеть \"Зелпо-К\"\" is not available now");
     button.click();
   }
+  NetworkApplied from_network;
+  if (network) {
+    from_network = ApplyNetworkToPage(*page, read->family, *network, options.allow_partial);
+    if (!from_network.error.empty()) return Fail(err, kExitUsage, from_network.error + "; nothing was written");
+  }
   const auto names = ApplyValues(*page, read->family, profile, options, err);
   if (!names) return kExitUsage;
   if (const auto refused = RefusedByPage(*page, *names)) {
@@ -176,6 +165,7 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
   if (const int code = Ended(err, session, end, "the write")) return code;
   const Shown shown = Observe(form);
   PrintStatus(out, shown, marked_red);
+  for (const LeftOut& left : from_network.left_out) out << "Left out: " << left.key << ": " << left.reason << '\n';
   return shown.failed ? kExitOperationFailed : kExitOk;
 }
 
