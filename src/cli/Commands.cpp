@@ -5,6 +5,7 @@
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
+#include "cli/AllPorts.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
 #include "cli/NetworkWrite.h"
@@ -189,6 +190,16 @@ int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream
   return shown.failed ? kExitOperationFailed : kExitOk;
 }
 
+int RunOnPort(const Options& options, PortChoice& port, Session& session, std::ostream& out, std::ostream& err) {
+  switch (options.command) {
+    case Command::Read: return RunRead(options, port, session, out, err);
+    case Command::Write: return RunWrite(options, port, session, out, err);
+    case Command::Reset: return RunReset(session, port, out, err);
+    case Command::Ports: break;
+  }
+  return kExitUsage;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -204,14 +215,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const Options& options = *parsed.options;
   try {
     if (options.command == Command::Ports) return RunPorts(options, out);
+    if (options.port == "all") return RunOnAllPorts(options, out, err, std::move(interrupted), RunOnPort);
     PortChoice port(options);
     Session session(port.settings(), options.monitor ? &err : nullptr, std::move(interrupted));
-    switch (options.command) {
-      case Command::Read: return RunRead(options, port, session, out, err);
-      case Command::Write: return RunWrite(options, port, session, out, err);
-      case Command::Reset: return RunReset(session, port, out, err);
-      case Command::Ports: break;
-    }
+    return RunOnPort(options, port, session, out, err);
   } catch (const std::exception& e) {
     return Fail(err, kExitOperationFailed, e.what());
   }

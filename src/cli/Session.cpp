@@ -1,6 +1,10 @@
 #include "cli/Session.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "serial/PortMap.h"
 
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
@@ -20,9 +24,14 @@ constexpr long long kWakeMs = 50;
 }  // namespace
 
 Session::Session(app::TProgramSettings& settings, std::ostream* monitor,
-                 std::function<bool()> interrupted)
+                 std::function<bool()> interrupted, DeviceChanges changes)
     : interrupted_(std::move(interrupted)) {
   form_ = std::make_unique<app::MainForm>(host_, settings);
+  if (changes == DeviceChanges::OwnPortOnly) {
+    host_.set_device_change_handler([this] {
+      if (OwnPortGone()) form_->ports.HandleDeviceChange();
+    });
+  }
   watcher_ = std::make_unique<serial::DeviceWatcher>(host_);
   if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor);
   wake_timer_ = host_.start_timer(ui::timing::scaled_ms(kWakeMs), [] {});
@@ -42,6 +51,14 @@ bool Session::PortOpen() const { return form_->controls.ComPortTestUnAvailable.t
 std::string Session::PortReason() const {
   const auto& label = form_->controls.ComPortTestUnAvailable;
   return label.hint().empty() ? label.text() : label.text() + ": " + label.hint();
+}
+
+bool Session::OwnPortGone() {
+  const serial::TComPort* port = form_->ports.port();
+  if (port == nullptr || !port->GetConnected()) return true;
+  const std::string device = serial::DeviceForComNumber(form_->ports.ActiveComNumber);
+  std::error_code error;
+  return device.empty() || !std::filesystem::exists(device, error);
 }
 
 bool Session::Stopped() const { return was_interrupted_ || !PortOpen(); }

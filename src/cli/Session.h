@@ -23,9 +23,15 @@ class Session {
   // abandons it (any serial device plugged or unplugged, not only ours).
   enum class End { Done, PortLost, Interrupted, TimedOut, NoTerminal, NotStarted, Abandoned };
 
+  // Which device changes the session heeds. The window gives its operation up on any
+  // (Any); a session among others on their own ports heeds only its own port going away,
+  // so that one bridge pulled out ends no other port's work.
+  enum class DeviceChanges { Any, OwnPortOnly };
+
   // `monitor`: where the serial exchange goes as it happens (none: nowhere).
   // `interrupted` is asked while waiting; true ends the wait at once.
-  Session(app::TProgramSettings& settings, std::ostream* monitor, std::function<bool()> interrupted);
+  Session(app::TProgramSettings& settings, std::ostream* monitor, std::function<bool()> interrupted,
+          DeviceChanges changes = DeviceChanges::Any);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -49,6 +55,7 @@ class Session {
  private:
   bool RunUntil(const std::function<bool()>& done);
   bool Stopped() const;
+  bool OwnPortGone();
 
   ui::HeadlessHost host_;  // first: the constructing thread is the UI thread
   std::unique_ptr<app::MainForm> form_;
