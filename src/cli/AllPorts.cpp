@@ -16,6 +16,8 @@
 #include "app/Settings.h"
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
+#include "cli/NetworkFile.h"
+#include "cli/Profile.h"
 #include "cli/Report.h"
 #include "cli/SharedLines.h"
 #include "serial/PortLists.h"
@@ -167,6 +169,16 @@ std::vector<int> BridgePorts() {
 
 int RunOnAllPorts(const Options& options, std::ostream& out, std::ostream& err, std::function<bool()> interrupted,
                   const PortCommand& command) {
+  // A file every port would refuse is refused once.
+  std::string error;
+  if (options.network && !LoadNetworkFile(*options.network, &error)) {
+    err << kProgram << error << '\n';
+    return kExitUsage;
+  }
+  if (options.profile && !LoadProfile(*options.profile, &error)) {
+    err << kProgram << error << '\n';
+    return kExitUsage;
+  }
   const std::vector<int> numbers = BridgePorts();
   if (numbers.empty()) {
     err << kProgram << "--port all: no USB bridge of the maker or a CP210x was found\n";

@@ -14,9 +14,11 @@ namespace {
 constexpr int kSpeeds[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 constexpr const char* kLineOptions = R"(Line options (every command but ports):
-  --port COMn|auto|all|/dev/tty...   the port (default auto: the first USB
-                  bridge of the maker or a CP210x; all: every such bridge at once,
-                  one line per port as each finishes)
+  --port COMn|auto|all|/dev/tty...
+                  the port (default auto: the first USB bridge of the maker or a
+                  CP210x; all: every such bridge at once, each in a session of its
+                  own, one line per port as each finishes: port, terminal serial
+                  number or module MAC, family, outcome; exit status the highest)
   --speed N       2400, 4800, 9600, 19200, 38400, 57600 or 115200 (default 9600)
   --address N     the terminal's network address, 0-255 (default 1)
   --crane         crane terminal KR-210.30WIFI (the line runs at 9600)

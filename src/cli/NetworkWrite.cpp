@@ -91,7 +91,7 @@ NetworkPlan PlanNetwork(const NetworkFile& network, const network::Map& map, wif
       DropKey(plan.settings, given->key);
       plan.not_held.push_back({given->key, translated.refusal});
     } else if (translated.value) {
-      plan.settings.push_back({given->key, std::string(row.control), *translated.value});
+      plan.settings.push_back({given->key, std::string(row.control), *translated.value, given->secret});
     }
   }
   // Keys no row took.
@@ -128,7 +128,8 @@ NetworkApplied ApplyNetwork(wifi::ModulePage& page, const std::string& family, c
         applied.controls.push_back(setting.control);
         continue;
       }
-      const LeftOut refused{setting.key, error};
+      // Not every page masks its pass-phrase edits, and a refusal quotes the value.
+      const LeftOut refused{setting.key, setting.secret ? "the page refuses it (" + setting.control + ")" : error};
       if (!allow_partial) {
         applied.error = refused.key + ": " + refused.reason;
         return applied;

@@ -17,6 +17,7 @@ struct NetworkSetting {
   std::string key;      // "station.ssid"
   std::string control;  // "SPWF_SSID"
   std::string value;    // as the control takes it (a list's item text)
+  bool secret = false;  // a pass phrase: its value goes into no message
 };
 
 // A key left out, and why (never with a pass phrase in it).

@@ -77,8 +77,9 @@ std::string LineOf(const std::string& out, int port) {
 
 class AllPorts : public ::testing::Test {
  protected:
-  // The "+++" guard times of the XB24 keep at this scale; the others are fine with it.
-  void SetUp() override { ui::timing::set_speedup(3); }
+  // The "+++" guard times of the XB24 and NINA-W must outlast what a loaded machine may
+  // stall the line for; at this pace they do.
+  void SetUp() override { ui::timing::set_speedup(2); }
   void TearDown() override {
     terminals.clear();
     ui::timing::set_speedup(1);
@@ -160,10 +161,19 @@ TEST_F(AllPorts, APortLostMidwayEndsOnlyItsOwnSession) {
   }
 }
 
-TEST_F(AllPorts, NoBridgeIsAPortError) {
+TEST_F(AllPorts, NoBridgeIsAPortErrorAndABadFileIsRefusedOnce) {
   const CliResult read = Cli({"read"});
   EXPECT_EQ(read.code, 3);
   EXPECT_NE(read.err.find("--port all: no USB bridge"), std::string::npos) << read.err;
+
+  Plug(kBenches[1]);
+  Plug(kBenches[3]);
+  const std::string file = test::WriteFile(runtime_dir.path() + "/network.json", R"({"mode": "mesh"})");
+  const CliResult write = Cli({"write", "--network", file});
+  EXPECT_EQ(write.code, 2);
+  EXPECT_EQ(write.err, "zelpo-k-wifi-cli: network file " + file + ": mode: \"mesh\" is not one of \"station\", "
+                       "\"access_point\", \"station+access_point\"\n");
+  EXPECT_TRUE(write.out.empty()) << write.out;
 }
 
 TEST_F(AllPorts, CtrlCStopsEverySession) {

@@ -60,6 +60,8 @@ class NetworkCliBase {
   std::unique_ptr<sim::TerminalSimulator> terminal;
 };
 
+// The "+++" families (XB24, NINA-W) run at half the others' pace: their guard times of
+// silence must outlast what a loaded machine may stall the line for.
 struct FamilyNetworks {
   const char* name;
   const char* module;
@@ -103,7 +105,7 @@ TEST_P(NetworkCli, EachNetworkIsWrittenAndReadBack) {
 INSTANTIATE_TEST_SUITE_P(
     Direct, NetworkCli,
     ::testing::Values(
-        FamilyNetworks{"XB24", "xb24", 3,
+        FamilyNetworks{"XB24", "xb24", 2,
                        {"NetWorkType: Infrastructure", "IpAddressing: DHCP", "SSID: plantnet", "Encryption: WPA2"},
                        {"NetWorkType: Infrastructure", "IpAddressing: Static", "IpNetWorkAddress: 10.20.30.40",
                         "IpAddressMask: 255.255.255.0", "IpGatewayAddress: 10.20.30.1", "SSID: plantnet"},
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "SPWF_NetWorkMask_Static: 255.255.255.0", "SPWF_Gateway_Static: 10.20.30.1"},
                        {"SPWF_NetWorkType: Access Point", "SPWF_SSID: scale-ap", "SPWF_Privacy_Mode: WPA / WPA2 Personal",
                         "SPWF_AP_FreqChannel: №11: 2462 МГц"}},
-        FamilyNetworks{"NINA_W", "nina-w", 4,
+        FamilyNetworks{"NINA_W", "nina-w", 2,
                        {"NINA_W_NetWorkType: Station", "NINA_W_Station_SSID: plantnet",
                         "NINA_W_Station_Authentication: WPA/WPA2 PSK", "NINA_W_Station_IPv4_mode_Addressing: DHCP"},
                        {"NINA_W_NetWorkType: Station", "NINA_W_Station_IPv4_mode_Addressing: Static",
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     Direct, UnheldNetworkCli,
     ::testing::Values(
         // No channel for an access point: the page's channel list serves "Creator" only.
-        Unheld{"XB24Channel", "xb24", 3, test::kAccessPoint, "access_point.channel",
+        Unheld{"XB24Channel", "xb24", 2, test::kAccessPoint, "access_point.channel",
                {"NetWorkType: Infrastructure", "SSID: "},
                {"NetWorkType: Access Point", "SSID: scale-ap", "Encryption: WPA2"}},
         // No open network: the page puts its fallback in an empty pass phrase.
@@ -201,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"Ai_Thinker_BW16_STA_SSID: "},
                {"Ai_Thinker_BW16_NetWorkType: Station", "Ai_Thinker_BW16_STA_SSID: opennet"}},
         // A value the page refuses: a pass phrase shorter than 8 characters.
-        Unheld{"NinaWShortPassphrase", "nina-w", 4, kShortPassphrase, "station.passphrase",
+        Unheld{"NinaWShortPassphrase", "nina-w", 2, kShortPassphrase, "station.passphrase",
                {"NINA_W_AP_SSID: UBXWIFI"},
                {"NINA_W_Station_SSID: plantnet", "NINA_W_AP_SSID: scale-ap", "NINA_W_AP_FreqChannel: №6: 2437 МГц"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -215,7 +217,7 @@ TEST(NetworkFileCli, ABadFileIsRefusedWithItsKeyBeforeThePortIsUsed) {
   };
   const std::vector<Case> cases = {
       {R"({"mode": "station", )", "not JSON (line 1"},
-      {R"(["station"])", "the file holds no JSON object"},
+      {R"(["station"])", "not a network description: the file holds no JSON object"},
       {R"({"mode": "mesh"})", "mode: \"mesh\" is not one of"},
       {R"({"mode": "station", "frequency": 5})", "frequency: unknown key"},
       {R"({"station": {"ssid": "a", "security": "open", "addressing": "dhcp"}})", "mode: missing"},
