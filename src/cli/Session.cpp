@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "serial/PortMap.h"
-
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
 
