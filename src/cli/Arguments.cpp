@@ -15,8 +15,11 @@ namespace {
 constexpr int kSpeeds[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 constexpr const char* kLineOptions = R"(Line options (every command but ports):
-  --port COMn|auto|/dev/tty...   the port (default auto: the first USB bridge
-                                 of the maker or a CP210x)
+  --port COMn|auto|all|/dev/tty...
+                  the port (default auto: the first USB bridge of the maker or a
+                  CP210x; all: every such bridge at once, each in a session of its
+                  own, one line per port as each finishes: port, terminal serial
+                  number or module MAC, family, outcome; exit status the highest)
   --speed N       2400, 4800, 9600, 19200, 38400, 57600 or 115200 (default 9600)
   --address N     the terminal's network address, 0-255 (default 1)
   --crane         crane terminal KR-210.30WIFI (the line runs at 9600)
@@ -58,7 +61,7 @@ std::optional<int> Number(std::string_view text, int min, int max) {
 }
 
 bool ValidPort(const std::string& port) {
-  if (port == "auto" || port.starts_with("/dev/")) return true;
+  if (port == "auto" || port == "all" || port.starts_with("/dev/")) return true;
   if (port.size() < 4 || (port.substr(0, 3) != "COM" && port.substr(0, 3) != "com")) return false;
   return Number(std::string_view(port).substr(3), 1, 255).has_value();
 }
@@ -93,6 +96,8 @@ bool Allowed(std::string_view option, Command c) {
       {"--set", {Command::Write}},
       {"--profile", {Command::Write}},
       {"--maker-network", {Command::Write}},
+      {"--network", {Command::Write}},
+      {"--allow-partial", {Command::Write}},
       {"--yes", {Command::Reset}},
   };
   const auto it = kOwners.find(option);
@@ -101,7 +106,8 @@ bool Allowed(std::string_view option, Command c) {
 
 bool TakesValue(std::string_view option) {
   return option == "--port" || option == "--speed" || option == "--address" || option == "--save" ||
-         option == "--set" || option == "--profile" || option == "--monitor-file";
+         option == "--set" || option == "--profile" || option == "--monitor-file" ||
+         option == "--network";
 }
 
 }  // namespace
@@ -128,8 +134,8 @@ phrase as asterisks).
 
 )") + kLineOptions + "\n" + kExitCodes;
     case Command::Write:
-      return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE] [--maker-network]
-                            [--set Control=value ...]
+      return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE | --network FILE
+                            [--allow-partial]] [--maker-network] [--set Control=value ...]
 
 Reads first, as the window requires, then sets the page's controls, presses
 "Записать" and prints the status line and the fields the page marked red
@@ -139,8 +145,13 @@ Reads first, as the window requires, then sets the page's controls, presses
   --profile FILE        apply a profile saved by "read --save" (same family only);
                         --set values go after it
   --maker-network       press "Сеть "Зелпо-К"" first
+  --network FILE        a network description (JSON: mode, station, access_point),
+                        translated into the module's page; --set values go after it
+  --allow-partial       with --network: write what the module can hold and list
+                        the keys left out ("Left out: key: reason")
 An unknown control, an unknown item or a value the page refuses stops the command
-before anything is written.
+before anything is written; so does a network key the module cannot hold, unless
+--allow-partial.
 
 )") + kLineOptions + "\n" + kExitCodes;
     case Command::Reset:
@@ -199,12 +210,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   o.command = *command;
   for (const auto& [option, value] : given) {
     const bool known = TakesValue(option) || option == "--crane" || option == "--direct" ||
-                       option == "--monitor" || option == "--timestamps" || option == "--json" || option == "--with-secrets" ||
-                       option == "--maker-network" || option == "--yes";
+                       option == "--monitor" || option == "--timestamps" || option == "--json" ||
+                       option == "--with-secrets" || option == "--maker-network" || option == "--yes" ||
+                       option == "--allow-partial";
     if (!known) return Error("unknown option " + option);
     if (!Allowed(option, *command)) return Error(option + " is not an option of " + CommandName(*command));
     if (option == "--port") {
-      if (!ValidPort(value)) return Error("--port: \"" + value + "\" is not COMn, auto or /dev/...");
+      if (!ValidPort(value)) return Error("--port: \"" + value + "\" is not COMn, auto, all or /dev/...");
       o.port = value.starts_with("com") ? "COM" + value.substr(3) : value;
     } else if (option == "--speed") {
       const auto n = Number(value, 1, 1'000'000);
@@ -239,6 +251,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     } else if (option == "--profile") {
       o.profile = value;
+    } else if (option == "--network") {
+      o.network = value;
+    } else if (option == "--allow-partial") {
+      o.allow_partial = true;
     } else if (option == "--maker-network") {
       o.maker_network = true;
     } else if (option == "--yes") {
@@ -249,6 +265,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if ((o.timestamps || o.monitor_file) && !o.monitor) {
     return Error(std::string(o.timestamps ? "--timestamps" : "--monitor-file") + " goes with --monitor");
   }
+  if (o.allow_partial && !o.network) return Error("--allow-partial goes with --network FILE");
+  if (o.network && o.profile) return Error("--network and --profile each give the whole page; give one");
+  if (o.port == "all" && o.save) return Error("--save takes one port's page; it does not go with --port all");
   if (o.command == Command::Reset && !o.yes) {
     return Error("reset: refused without --yes (it answers \"ВЫ УВЕРЕНЫ?\")");
   }

@@ -5,9 +5,12 @@
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
+#include "cli/AllPorts.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
 #include "cli/MonitorFile.h"
+#include "cli/NetworkWrite.h"
+#include "cli/PageCheck.h"
 #include "cli/PageFields.h"
 #include "cli/PortChoice.h"
 #include "cli/Profile.h"
@@ -126,30 +129,6 @@ std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, cons
   return names;
 }
 
-// The page's own check of the values set, before anything is sent: a value it would
-// refuse at the write (a character the module's line cannot carry...) keeps its text and
-// turns red, where one it replaces by its default takes the default's. The page is put
-// back afterwards, so that the write collects and marks the fields as the window's does.
-std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vector<std::string>& names) {
-  const FieldsSnapshot as_set(page);
-  for (const PageField& field : PageFields(page)) {
-    if (std::find(names.begin(), names.end(), field.name) != names.end() &&
-        field.control->colour() == ui::colour::Red) {
-      field.control->set_colour(ui::colour::Default);  // judged afresh below
-    }
-  }
-  page.CollectPage();
-  std::optional<std::string> refused;
-  for (const std::string& red : RedFields(page)) {
-    if (std::find(names.begin(), names.end(), red) != names.end() && as_set.ValueKept(red)) {
-      refused = red;
-      break;
-    }
-  }
-  as_set.Restore();
-  return refused;
-}
-
 int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
              std::ostream& err) {
   std::optional<Profile> profile;
@@ -157,6 +136,12 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     std::string error;
     profile = LoadProfile(*options.profile, &error);
     if (!profile) return Fail(err, kExitUsage, error);
+  }
+  std::optional<NetworkFile> network;
+  if (options.network) {
+    std::string error;
+    network = LoadNetworkFile(*options.network, &error);
+    if (!network) return Fail(err, kExitUsage, error);
   }
   if (const int code = Prepare(session, port, err)) return code;
   std::optional<Shown> read;
@@ -178,6 +163,11 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     if (!button.enabled()) return Fail(err, kExitUsage, "\"Сеть \"Зелпо-К\"\" is not available now");
     button.click();
   }
+  NetworkApplied from_network;
+  if (network) {
+    from_network = ApplyNetworkToPage(*page, read->family, *network, options.allow_partial);
+    if (!from_network.error.empty()) return Fail(err, kExitUsage, from_network.error + "; nothing was written");
+  }
   const auto names = ApplyValues(*page, read->family, profile, options, err);
   if (!names) return kExitUsage;
   if (const auto refused = RefusedByPage(*page, *names)) {
@@ -188,6 +178,7 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
   if (const int code = Ended(err, session, end, "the write")) return code;
   const Shown shown = Observe(form);
   PrintStatus(out, shown, marked_red);
+  for (const LeftOut& left : from_network.left_out) out << "Left out: " << left.key << ": " << left.reason << '\n';
   return shown.failed ? kExitOperationFailed : kExitOk;
 }
 
@@ -211,6 +202,16 @@ int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream
   return shown.failed ? kExitOperationFailed : kExitOk;
 }
 
+int RunOnPort(const Options& options, PortChoice& port, Session& session, std::ostream& out, std::ostream& err) {
+  switch (options.command) {
+    case Command::Read: return RunRead(options, port, session, out, err);
+    case Command::Write: return RunWrite(options, port, session, out, err);
+    case Command::Reset: return RunReset(session, port, out, err);
+    case Command::Ports: break;
+  }
+  return kExitUsage;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -232,15 +233,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       monitor_file = MonitorFile::Open(*options.monitor_file, &error);
       if (!monitor_file) return Fail(err, kExitUsage, "--monitor-file: " + error);
     }
-    std::ostream* monitor = !options.monitor ? nullptr : monitor_file ? &monitor_file->stream() : &err;
-    PortChoice port(options);
-    Session session(port.settings(), monitor, std::move(interrupted), options.timestamps);
-    switch (options.command) {
-      case Command::Read: return RunRead(options, port, session, out, err);
-      case Command::Write: return RunWrite(options, port, session, out, err);
-      case Command::Reset: return RunReset(session, port, out, err);
-      case Command::Ports: break;
+    std::ostream& monitor_stream = monitor_file ? monitor_file->stream() : err;
+    if (options.port == "all") {
+      return RunOnAllPorts(options, out, err, monitor_stream, std::move(interrupted), RunOnPort);
     }
+    PortChoice port(options);
+    Session session(port.settings(), options.monitor ? &monitor_stream : nullptr, std::move(interrupted),
+                    options.timestamps);
+    return RunOnPort(options, port, session, out, err);
   } catch (const std::exception& e) {
     return Fail(err, kExitOperationFailed, e.what());
   }
