@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/MainForm.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "wifi/ModuleTypes.h"
 
 namespace cli {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 #include "serial/PortLists.h"
 
 namespace app {

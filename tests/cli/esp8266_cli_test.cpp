@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/CliRun.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
 #include "support/ScopedRuntimeDir.h"

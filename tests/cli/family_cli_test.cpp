@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/CliRun.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
 #include "support/InOrder.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "cli/Profile.h"
+#include "profile/Profile.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/Json.h"
+#include "profile/Json.h"
 
 namespace cli {
 
