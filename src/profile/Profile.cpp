@@ -79,6 +79,18 @@ std::optional<Profile> LoadProfile(const std::string& path, std::string* error) 
   return profile;
 }
 
+std::string ApplyProfile(wifi::ModulePage& page, std::string_view family, const Profile& profile) {
+  const FieldsSnapshot before(page);
+  for (const auto& [name, value] : profile.fields) {
+    std::string refused = SetField(page, family, name, value);
+    if (!refused.empty()) {
+      before.Restore();
+      return refused;
+    }
+  }
+  return {};
+}
+
 bool SaveFileAtomically(const std::string& path, const std::string& text, bool private_to_owner,
                         std::string* error) {
   std::string temporary = path + ".XXXXXX";

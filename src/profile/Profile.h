@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,11 @@ std::optional<Profile> ParseProfile(const std::string& text, std::string* error)
 
 // Reads and parses a profile file; the reason names the file.
 std::optional<Profile> LoadProfile(const std::string& path, std::string* error);
+
+// Sets the profile's fields on the page as the operator would, in order, all or nothing:
+// the first one refused puts every field back as it was. Empty on success, else the
+// refusal (SetField's reason). The family is checked by the caller.
+std::string ApplyProfile(wifi::ModulePage& page, std::string_view family, const Profile& profile);
 
 // Writes the file whole or not at all: a temporary file beside it, flushed, then renamed
 // over it. A profile with pass phrases is readable by its owner only.
