@@ -17,6 +17,7 @@
 #include "app/OperationFlow.h"
 #include "app/OptionHandlers.h"
 #include "app/Presets.h"
+#include "app/SafeWrites.h"
 #include "app/PollControl.h"
 #include "app/StatusLine.h"
 #include "app/WindowState.h"
@@ -94,6 +95,7 @@ class MainForm {
   PollControl poll_control{*this};
   OperationFlow flow{*this};
   OperationButtons operations{*this};
+  SafeWrites safe_writes{*this};
 
  private:
   void SetUpControls();

@@ -33,6 +33,9 @@ class QtHost : public ui::Host {
   void stop_timer(TimerId id) override;
   void beep() override;
   bool ask_yes_no(const std::string& text, const std::string& caption) override;
+  std::optional<std::string> ask_file_name(FileDialog kind, const std::string& caption,
+                                           const std::string& folder, const std::string& name) override;
+  void show_message(const std::string& text, const std::string& caption) override;
   void quit() override;
 
   // Runs the event loop until quit(). Once quit() has been asked for it returns at once,

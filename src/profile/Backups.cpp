@@ -50,7 +50,6 @@ bool IsStamp(std::string_view text) {
   return true;
 }
 
-// Creates the folder and its missing parents, each new one readable by its owner only.
 bool MakeFolders(const std::string& folder, std::string* error) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
@@ -124,6 +123,14 @@ std::size_t PruneIn(int folder_fd, std::string_view id, std::size_t keep) {
 }
 
 }  // namespace
+
+bool MakePrivateFolder(const std::string& folder, std::string* error) {
+  if (folder.empty() || folder[0] != '/') {
+    *error = "the folder \"" + folder + "\" is not an absolute path";
+    return false;
+  }
+  return MakeFolders(folder, error);
+}
 
 std::string BackupsFolder() {
   std::string base;
@@ -200,11 +207,7 @@ std::optional<BackupName> ParseBackupName(std::string_view file_name) {
 BackupResult WriteBackup(const std::string& folder, std::string_view family, std::string_view id,
                          const std::string& text, std::time_t when, std::size_t keep) {
   BackupResult result;
-  if (folder.empty() || folder[0] != '/') {
-    result.error = "the backups folder \"" + folder + "\" is not an absolute path";
-    return result;
-  }
-  if (!MakeFolders(folder, &result.error)) return result;
+  if (!MakePrivateFolder(folder, &result.error)) return result;
   const int folder_fd = OpenFolder(folder, &result.error);
   if (folder_fd < 0) return result;
   std::string name;

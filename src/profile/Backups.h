@@ -50,6 +50,10 @@ struct BackupResult {
   std::string error;  // why none was written
 };
 
+// Creates the folder and its missing parents, each new one readable by its owner only.
+// False, and why, when it cannot be made.
+bool MakePrivateFolder(const std::string& folder, std::string* error);
+
 // Writes `text` as a new backup in `folder` (created 0700 with its missing parents; the
 // file 0600, never over an existing file or through a planted link), then removes the
 // oldest backups of the same id beyond `keep`.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,9 @@ class HeadlessHost : public Host {
   void beep() override;
   bool ask_yes_no(const std::string& text, const std::string& caption) override;
   void quit() override;
+  std::optional<std::string> ask_file_name(FileDialog kind, const std::string& caption,
+                                           const std::string& folder, const std::string& name) override;
+  void show_message(const std::string& text, const std::string& caption) override;
 
   // Runs the loop until quit() is called.
   void exec();
@@ -50,6 +54,19 @@ class HeadlessHost : public Host {
     std::string caption;
   };
   const std::vector<Question>& questions() const { return questions_; }
+
+  // Paths for the next file dialogs, in order (nothing: cancelled); with none queued the
+  // dialog is cancelled. Each dialog is kept as asked.
+  void queue_file_name(std::optional<std::string> path);
+  struct FileQuestion {
+    FileDialog kind;
+    std::string caption;
+    std::string folder;
+    std::string name;
+  };
+  const std::vector<FileQuestion>& file_questions() const { return file_questions_; }
+  // The messages shown, text and caption.
+  const std::vector<Question>& messages() const { return messages_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -75,6 +92,9 @@ class HeadlessHost : public Host {
   std::atomic<int> beeps_{0};
   std::deque<bool> answers_;
   std::vector<Question> questions_;
+  std::deque<std::optional<std::string>> file_names_;
+  std::vector<FileQuestion> file_questions_;
+  std::vector<Question> messages_;
 };
 
 }  // namespace ui

@@ -1,0 +1,76 @@
+#pragma once
+
+// Writes made safe: the module's settings as last read are kept in a backup before a
+// write sends its first line, the write can be checked by reading the module back, and a
+// page can be saved to a profile or filled from one. The module pages' popup menu offers
+// the check and the profiles; the window and the command line share all of it.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "profile/Profile.h"
+#include "profile/WriteCheck.h"
+
+namespace wifi {
+class ModulePage;
+}
+
+namespace app {
+
+class MainForm;
+
+class SafeWrites {
+ public:
+  explicit SafeWrites(MainForm& form);
+
+  // Off: writes go without a backup (the command line's --no-backup).
+  bool backups_enabled = true;
+  // Where backups go and where the profile dialogs open.
+  std::string backups_folder;
+
+  // Operation hooks. An operation begins: the menu waits for its end.
+  void OperationStarted();
+  // Before the write's first line: the backup. False when it could not be written: the
+  // status line says so and the write must not begin.
+  bool BeforeWrite();
+  // The page collected for the write: the values it sends.
+  void WriteCollected();
+  // Every operation's end, after the window has shown its outcome.
+  void OperationFinished(int operation, bool ok);
+
+  // The popup menu's entries.
+  void VerifyWriteClick();
+  void SaveProfileClick();
+  void LoadProfileClick();
+
+  // The same without dialogs: empty on success, else the message the window shows.
+  std::string SaveProfileTo(const std::string& path);
+  std::string LoadProfileFrom(const std::string& path);
+
+  // The last write's backup (empty: none taken) and, when it failed, why.
+  const std::string& last_backup() const { return last_backup_; }
+  const std::string& backup_error() const { return backup_error_; }
+  // The last check's outcome; none before a check has read the module back.
+  const std::optional<profile::WriteCheck>& last_check() const { return check_; }
+
+ private:
+  wifi::ModulePage* DetectedPage() const;
+  std::string Family() const;
+  std::string BackupId() const;
+  void FinishCheck();
+  void EnableMenu(bool page_open);
+
+  MainForm& form_;
+  std::optional<cli::Profile> last_read_;  // the page as last read, no pass phrases
+  std::string last_read_id_;
+  std::vector<std::string> checked_names_;  // the fields the write sets
+  std::optional<std::vector<std::pair<std::string, std::string>>> written_;
+  bool verifying_ = false;
+  std::optional<profile::WriteCheck> check_;
+  std::string last_backup_;
+  std::string backup_error_;
+};
+
+}  // namespace app
