@@ -81,12 +81,14 @@ bool Allowed(std::string_view option, Command c) {
       {"--crane", {Command::Read, Command::Write, Command::Reset}},
       {"--direct", {Command::Read, Command::Write, Command::Reset}},
       {"--monitor", {Command::Read, Command::Write, Command::Reset}},
-      {"--json", {Command::Read, Command::Ports}},
+      {"--json", {Command::Read, Command::Write, Command::Ports}},
       {"--save", {Command::Read}},
       {"--with-secrets", {Command::Read}},
       {"--set", {Command::Write}},
       {"--profile", {Command::Write}},
       {"--maker-network", {Command::Write}},
+      {"--no-backup", {Command::Write}},
+      {"--verify", {Command::Write}},
       {"--yes", {Command::Reset}},
   };
   const auto it = kOwners.find(option);
@@ -123,16 +125,28 @@ phrase as asterisks).
 )") + kLineOptions + "\n" + kExitCodes;
     case Command::Write:
       return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE] [--maker-network]
-                            [--set Control=value ...]
+                            [--set Control=value ...] [--verify] [--no-backup] [--json]
 
 Reads first, as the window requires, then sets the page's controls, presses
 "Записать" and prints the status line and the fields the page marked red
 ("Marked red: Control": filled with its default, or refused).
+Before the first line goes to the module, the page as read is saved as a profile
+(pass phrases left out) in the backups folder
+  $XDG_DATA_HOME/zelpo-k-wifi/backups (default ~/.local/share/zelpo-k-wifi/backups)
+as <family>-<id>-<yyyymmddThhmmssZ>.json (id: the terminal's serial number, or the
+module's MAC when --direct); the newest 100 of each id are kept. "Backup: FILE"
+names it. A backup that cannot be written stops the command before anything is sent.
   --set Control=value   a control of the page by its name; a list takes its item's
                         text or index. Repeatable; applied in order.
   --profile FILE        apply a profile saved by "read --save" (same family only);
                         --set values go after it
   --maker-network       press "Сеть "Зелпо-К"" first
+  --verify              after a write that succeeded, read the module back and
+                        compare every field written (pass phrases aside):
+                        "Differs: Control: wrote "X", module holds "Y"" for each
+                        difference and exit 1, else "Verified: N fields"
+  --no-backup           write without taking a backup first
+  --json                the outcome as one JSON object ("backup": the file or null)
 An unknown control, an unknown item or a value the page refuses stops the command
 before anything is written.
 
@@ -190,7 +204,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   for (const auto& [option, value] : given) {
     const bool known = TakesValue(option) || option == "--crane" || option == "--direct" ||
                        option == "--monitor" || option == "--json" || option == "--with-secrets" ||
-                       option == "--maker-network" || option == "--yes";
+                       option == "--maker-network" || option == "--yes" || option == "--no-backup" ||
+                       option == "--verify";
     if (!known) return Error("unknown option " + option);
     if (!Allowed(option, *command)) return Error(option + " is not an option of " + CommandName(*command));
     if (option == "--port") {
@@ -226,6 +241,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.profile = value;
     } else if (option == "--maker-network") {
       o.maker_network = true;
+    } else if (option == "--no-backup") {
+      o.no_backup = true;
+    } else if (option == "--verify") {
+      o.verify = true;
     } else if (option == "--yes") {
       o.yes = true;
     }

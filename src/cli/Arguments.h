@@ -28,6 +28,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> sets;  // control, value; in order given
   std::optional<std::string> profile;
   bool maker_network = false;
+  bool no_backup = false;
+  bool verify = false;
   // reset
   bool yes = false;
 };
