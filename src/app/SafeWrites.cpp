@@ -97,12 +97,25 @@ bool SafeWrites::BeforeWrite() {
   return true;
 }
 
+// A value the write sends unchanged from the read proves nothing when read back (a module
+// that kept nothing holds it still), and some of them the module replaces by itself (a
+// DHCP lease, a default): the check is of what the write changed.
+bool SafeWrites::Changed(const std::string& name, const std::string& value) const {
+  if (!last_read_) return true;
+  for (const auto& [read_name, read_value] : last_read_->fields) {
+    if (read_name == name) return read_value != value;
+  }
+  // Not on the page as read (its mode hid it): an empty one sets nothing.
+  return !value.empty();
+}
+
 void SafeWrites::WriteCollected() {
   wifi::ModulePage* page = DetectedPage();
   if (page == nullptr) return;
   std::vector<std::pair<std::string, std::string>> written;
   for (const cli::PageField& field : cli::PageFields(*page)) {
-    if (std::find(checked_names_.begin(), checked_names_.end(), field.name) != checked_names_.end()) {
+    if (std::find(checked_names_.begin(), checked_names_.end(), field.name) != checked_names_.end() &&
+        Changed(field.name, field.text)) {
       written.emplace_back(field.name, field.text);
     }
   }

@@ -60,12 +60,14 @@ class SafeWrites {
   std::string Family() const;
   std::string BackupId() const;
   void FinishCheck();
+  bool Changed(const std::string& name, const std::string& value) const;
   void EnableMenu(bool page_open);
 
   MainForm& form_;
   std::optional<cli::Profile> last_read_;  // the page as last read, no pass phrases
   std::string last_read_id_;
-  std::vector<std::string> checked_names_;  // the fields the write sets
+  std::vector<std::string> checked_names_;  // the fields the write may set
+  // What the write changed from the page as read, as it sent it: what the check compares.
   std::optional<std::vector<std::pair<std::string, std::string>>> written_;
   bool verifying_ = false;
   std::optional<profile::WriteCheck> check_;

@@ -142,7 +142,8 @@ names it. A backup that cannot be written stops the command before anything is s
                         --set values go after it
   --maker-network       press "Сеть "Зелпо-К"" first
   --verify              after a write that succeeded, read the module back and
-                        compare every field written (pass phrases aside):
+                        compare every field the write changed from what was read
+                        (pass phrases aside):
                         "Differs: Control: wrote "X", module holds "Y"" for each
                         difference and exit 1, else "Verified: N fields"
   --no-backup           write without taking a backup first

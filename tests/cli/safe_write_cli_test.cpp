@@ -167,9 +167,8 @@ TEST_P(SafeWriteCli, VerifyConfirmsAWriteTheModuleKept) {
   const CliResult r = Cli({"write", "--verify", "--set", "ESP8266_AP_SSID=Весы-7"});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Differs:"), std::string::npos) << r.out;
-  const std::string verified = LineAfter(r.out, "Verified: ");
-  ASSERT_FALSE(verified.empty()) << r.out;
-  EXPECT_GE(std::stoi(verified), 10) << "every field the write set is compared: " << r.out;
+  // The one field the write changed from what was read.
+  EXPECT_EQ(LineAfter(r.out, "Verified: "), "1 fields") << r.out;
   EXPECT_EQ(module->stored().soft_ap.ssid, "\xC2\xE5\xF1\xFB-7");  // "Весы-7"
 }
 

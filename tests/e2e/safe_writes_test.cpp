@@ -146,7 +146,7 @@ TEST_F(SafeWritesWindow, CheckingAWriteTheModuleKeptConfirmsIt) {
   ASSERT_EQ(Operate(c.WIFI_VerifyWrite), "  Запись параметров Wi-Fi подтверждена");
   EXPECT_TRUE(cli::RedFields(*page).empty());
   ASSERT_TRUE(form->safe_writes.last_check());
-  EXPECT_GE(form->safe_writes.last_check()->compared, 10u);
+  EXPECT_EQ(form->safe_writes.last_check()->compared, 1u) << "the one field changed from what was read";
 }
 
 TEST_F(SafeWritesWindow, ProfilesLoadOnlyIntoTheirOwnFamilyAndADamagedFileChangesNothing) {
