@@ -65,6 +65,10 @@ void SafeWrites::EnableMenu(bool page_open) {
 }
 
 void SafeWrites::OperationStarted() {
+  // Only the read the check starts is a check: one forgotten with a lost link is not
+  // finished by the next read the operator starts.
+  verifying_ = verify_requested_;
+  verify_requested_ = false;
   auto& c = form_.controls;
   for (ui::MenuItem* item : {&c.WIFI_VerifyWrite, &c.WIFI_SaveProfile, &c.WIFI_LoadProfile}) {
     item->set_enabled(false);
@@ -171,8 +175,9 @@ void SafeWrites::FinishCheck() {
 
 void SafeWrites::VerifyWriteClick() {
   if (!written_ || !form_.controls.ReadButton.enabled()) return;
-  verifying_ = true;
+  verify_requested_ = true;
   form_.operations.ReadButtonClick();
+  verify_requested_ = false;
 }
 
 std::string SafeWrites::SaveProfileTo(const std::string& path) {

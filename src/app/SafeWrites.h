@@ -69,7 +69,8 @@ class SafeWrites {
   std::vector<std::string> checked_names_;  // the fields the write may set
   // What the write changed from the page as read, as it sent it: what the check compares.
   std::optional<std::vector<std::pair<std::string, std::string>>> written_;
-  bool verifying_ = false;
+  bool verify_requested_ = false;  // the read about to start is the check's
+  bool verifying_ = false;         // the read running is the check's
   std::optional<profile::WriteCheck> check_;
   std::string last_backup_;
   std::string backup_error_;
