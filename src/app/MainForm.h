@@ -16,6 +16,7 @@
 #include "app/OperationButtons.h"
 #include "app/OperationFlow.h"
 #include "app/OptionHandlers.h"
+#include "app/PageProfiles.h"
 #include "app/Presets.h"
 #include "app/SafeWrites.h"
 #include "app/PollControl.h"
@@ -96,6 +97,7 @@ class MainForm {
   OperationFlow flow{*this};
   OperationButtons operations{*this};
   SafeWrites safe_writes{*this};
+  PageProfiles page_profiles{*this};
 
  private:
   void SetUpControls();

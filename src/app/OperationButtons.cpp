@@ -43,6 +43,7 @@ void OperationButtons::BeginOperation(int operation) {
   LockControls();
   form_.pages.LockPage();
   form_.safe_writes.OperationStarted();
+  form_.page_profiles.OperationStarted();
 }
 
 void OperationButtons::Admit(int pass_through_request) {

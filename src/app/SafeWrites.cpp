@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kBackupFailed = "  Резервная копия не записана: запись отменена";
 constexpr const char* kWriteConfirmed = "  Запись параметров Wi-Fi подтверждена";
 constexpr const char* kWriteDiffers = "  Запись параметров Wi-Fi не подтверждена, отличий: ";
-constexpr const char* kSaveCaption = "Сохранение профиля";
-constexpr const char* kLoadCaption = "Загрузка профиля";
 
 // The module's own MAC: the page's first "...MacAddress" field that is not the soft
 // access point's.
@@ -37,11 +35,7 @@ std::string PageMac(const std::vector<cli::PageField>& fields) {
 SafeWrites::SafeWrites(MainForm& form) : backups_folder(profile::BackupsFolder()), form_(form) {
   auto& c = form.controls;
   c.WIFI_VerifyWrite.on_click = [this] { VerifyWriteClick(); };
-  c.WIFI_SaveProfile.on_click = [this] { SaveProfileClick(); };
-  c.WIFI_LoadProfile.on_click = [this] { LoadProfileClick(); };
-  for (ui::MenuItem* item : {&c.WIFI_VerifyWrite, &c.WIFI_SaveProfile, &c.WIFI_LoadProfile}) {
-    item->set_enabled(false);
-  }
+  c.WIFI_VerifyWrite.set_enabled(false);
 }
 
 wifi::ModulePage* SafeWrites::DetectedPage() const {
@@ -57,22 +51,12 @@ std::string SafeWrites::BackupId() const {
   return page != nullptr ? profile::MacDigits(PageMac(cli::PageFields(*page))) : std::string();
 }
 
-void SafeWrites::EnableMenu(bool page_open) {
-  auto& c = form_.controls;
-  c.WIFI_VerifyWrite.set_enabled(written_.has_value());
-  c.WIFI_SaveProfile.set_enabled(page_open);
-  c.WIFI_LoadProfile.set_enabled(page_open);
-}
-
 void SafeWrites::OperationStarted() {
   // Only the read the check starts is a check: one forgotten with a lost link is not
   // finished by the next read the operator starts.
   verifying_ = verify_requested_;
   verify_requested_ = false;
-  auto& c = form_.controls;
-  for (ui::MenuItem* item : {&c.WIFI_VerifyWrite, &c.WIFI_SaveProfile, &c.WIFI_LoadProfile}) {
-    item->set_enabled(false);
-  }
+  form_.controls.WIFI_VerifyWrite.set_enabled(false);
 }
 
 bool SafeWrites::BeforeWrite() {
@@ -128,13 +112,11 @@ void SafeWrites::WriteCollected() {
 
 void SafeWrites::OperationFinished(int operation, bool ok) {
   wifi::ModulePage* page = DetectedPage();
-  bool page_open = false;
   switch (operation) {
     case wifi::kRead:
       if (ok && page != nullptr) {
         last_read_ = cli::MakeProfile(Family(), form_.controls.WiFiModuleType.text(), cli::PageFields(*page), false);
         last_read_id_ = BackupId();
-        page_open = true;
       }
       if (verifying_) {
         verifying_ = false;
@@ -143,7 +125,6 @@ void SafeWrites::OperationFinished(int operation, bool ok) {
       break;
     case wifi::kWrite:
       if (!ok) written_.reset();
-      page_open = ok && page != nullptr;
       break;
     case wifi::kReset:
       written_.reset();
@@ -151,7 +132,7 @@ void SafeWrites::OperationFinished(int operation, bool ok) {
     default:
       break;
   }
-  EnableMenu(page_open);
+  form_.controls.WIFI_VerifyWrite.set_enabled(written_.has_value());
 }
 
 void SafeWrites::FinishCheck() {
@@ -178,60 +159,6 @@ void SafeWrites::VerifyWriteClick() {
   verify_requested_ = true;
   form_.operations.ReadButtonClick();
   verify_requested_ = false;
-}
-
-std::string SafeWrites::SaveProfileTo(const std::string& path) {
-  wifi::ModulePage* page = DetectedPage();
-  if (page == nullptr) return "Модуль Wi-Fi не найден: сохранять нечего.";
-  const cli::Profile profile =
-      cli::MakeProfile(Family(), form_.controls.WiFiModuleType.text(), cli::PageFields(*page), false);
-  std::string error;
-  if (!cli::SaveFileAtomically(path, cli::ProfileText(profile), false, &error)) {
-    return "Профиль не сохранён.\n" + error;
-  }
-  return {};
-}
-
-std::string SafeWrites::LoadProfileFrom(const std::string& path) {
-  wifi::ModulePage* page = DetectedPage();
-  if (page == nullptr) return "Модуль Wi-Fi не найден: загружать некуда.";
-  std::string error;
-  const auto profile = cli::LoadProfile(path, &error);
-  if (!profile) {
-    return "Файл повреждён или не является профилем модуля Wi-Fi; страница не изменена.\n" + error;
-  }
-  const std::string family = Family();
-  if (profile->family != family) {
-    return "Профиль для модуля " + profile->family + ", а найден модуль " + family +
-           "; страница не изменена.\n" + path;
-  }
-  if (const std::string refused = cli::ApplyProfile(*page, family, *profile); !refused.empty()) {
-    return "Профиль не подходит к странице модуля; страница не изменена.\n" + refused;
-  }
-  return {};
-}
-
-void SafeWrites::SaveProfileClick() {
-  form_.host().beep();
-  std::string error;
-  profile::MakePrivateFolder(backups_folder, &error);  // only where the dialog opens
-  const auto path = form_.host().ask_file_name(ui::Host::FileDialog::Save, "Сохранить профиль",
-                                               backups_folder, profile::SafeFamily(Family()) + ".json");
-  if (!path) return;
-  if (const std::string message = SaveProfileTo(*path); !message.empty()) {
-    form_.host().show_message(message, kSaveCaption);
-  }
-}
-
-void SafeWrites::LoadProfileClick() {
-  form_.host().beep();
-  std::string error;
-  profile::MakePrivateFolder(backups_folder, &error);  // only where the dialog opens
-  const auto path = form_.host().ask_file_name(ui::Host::FileDialog::Open, "Загрузить профиль", backups_folder, "");
-  if (!path) return;
-  if (const std::string message = LoadProfileFrom(*path); !message.empty()) {
-    form_.host().show_message(message, kLoadCaption);
-  }
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 #pragma once
 
 // Writes made safe: the module's settings as last read are kept in a backup before a
-// write sends its first line, the write can be checked by reading the module back, and a
-// page can be saved to a profile or filled from one. The module pages' popup menu offers
-// the check and the profiles; the window and the command line share all of it.
+// write sends its first line, and the write can be checked by reading the module back
+// (the module pages' popup menu, "Проверить запись"). The window and the command line
+// share both.
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ class SafeWrites {
 
   // Off: writes go without a backup (the command line's --no-backup).
   bool backups_enabled = true;
-  // Where backups go and where the profile dialogs open.
+  // Where backups go (and where the profile dialogs open).
   std::string backups_folder;
 
   // Operation hooks. An operation begins: the menu waits for its end.
@@ -40,14 +40,9 @@ class SafeWrites {
   // Every operation's end, after the window has shown its outcome.
   void OperationFinished(int operation, bool ok);
 
-  // The popup menu's entries.
+  // "Проверить запись": reads the module back, marks each field that differs red and
+  // says in the status line whether the write is confirmed.
   void VerifyWriteClick();
-  void SaveProfileClick();
-  void LoadProfileClick();
-
-  // The same without dialogs: empty on success, else the message the window shows.
-  std::string SaveProfileTo(const std::string& path);
-  std::string LoadProfileFrom(const std::string& path);
 
   // The last write's backup (empty: none taken) and, when it failed, why.
   const std::string& last_backup() const { return last_backup_; }
@@ -61,7 +56,6 @@ class SafeWrites {
   std::string BackupId() const;
   void FinishCheck();
   bool Changed(const std::string& name, const std::string& value) const;
-  void EnableMenu(bool page_open);
 
   MainForm& form_;
   std::optional<cli::Profile> last_read_;  // the page as last read, no pass phrases
