@@ -7,11 +7,11 @@
 #include "app/Settings.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
-#include "profile/PageFields.h"
 #include "cli/PortChoice.h"
-#include "profile/Profile.h"
 #include "cli/Report.h"
 #include "cli/Session.h"
+#include "profile/PageFields.h"
+#include "profile/Profile.h"
 #include "ui/HeadlessHost.h"
 #include "wifi/ModuleTypes.h"
 
