@@ -16,6 +16,7 @@
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
 #include "support/InOrder.h"
+#include "support/ScopedDataHome.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
 
@@ -85,6 +86,7 @@ class FamilyCli : public ::testing::TestWithParam<FamilyCase> {
   std::string Profile() const { return runtime_dir.path() + "/profile.json"; }
 
   test::ScopedRuntimeDir runtime_dir;
+  test::ScopedDataHome data_home;  // the writes' backups
   std::unique_ptr<sim::TerminalSimulator> terminal;
 };
 
