@@ -90,7 +90,7 @@ bool Allowed(std::string_view option, Command c) {
       {"--monitor", {Command::Read, Command::Write, Command::Reset}},
       {"--timestamps", {Command::Read, Command::Write, Command::Reset}},
       {"--monitor-file", {Command::Read, Command::Write, Command::Reset}},
-      {"--json", {Command::Read, Command::Ports}},
+      {"--json", {Command::Read, Command::Write, Command::Ports}},
       {"--save", {Command::Read}},
       {"--with-secrets", {Command::Read}},
       {"--set", {Command::Write}},
@@ -98,6 +98,8 @@ bool Allowed(std::string_view option, Command c) {
       {"--maker-network", {Command::Write}},
       {"--network", {Command::Write}},
       {"--allow-partial", {Command::Write}},
+      {"--no-backup", {Command::Write}},
+      {"--verify", {Command::Write}},
       {"--yes", {Command::Reset}},
   };
   const auto it = kOwners.find(option);
@@ -136,10 +138,17 @@ phrase as asterisks).
     case Command::Write:
       return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE | --network FILE
                             [--allow-partial]] [--maker-network] [--set Control=value ...]
+                            [--verify] [--no-backup] [--json]
 
 Reads first, as the window requires, then sets the page's controls, presses
 "Записать" and prints the status line and the fields the page marked red
 ("Marked red: Control": filled with its default, or refused).
+Before the first line goes to the module, the page as read is saved as a profile
+(pass phrases left out) in the backups folder
+  $XDG_DATA_HOME/zelpo-k-wifi/backups (default ~/.local/share/zelpo-k-wifi/backups)
+as <family>-<id>-<yyyymmddThhmmssZ>.json (id: the terminal's serial number, or the
+module's MAC when --direct); the newest 100 of each id are kept. "Backup: FILE"
+names it. A backup that cannot be written stops the command before anything is sent.
   --set Control=value   a control of the page by its name; a list takes its item's
                         text or index. Repeatable; applied in order.
   --profile FILE        apply a profile saved by "read --save" (same family only);
@@ -149,6 +158,13 @@ Reads first, as the window requires, then sets the page's controls, presses
                         translated into the module's page; --set values go after it
   --allow-partial       with --network: write what the module can hold and list
                         the keys left out ("Left out: key: reason")
+  --verify              after a write that succeeded, read the module back and
+                        compare every field the write changed from what was read
+                        (pass phrases aside):
+                        "Differs: Control: wrote "X", module holds "Y"" for each
+                        difference and exit 1, else "Verified: N fields"
+  --no-backup           write without taking a backup first
+  --json                the outcome as one JSON object ("backup": the file or null)
 An unknown control, an unknown item or a value the page refuses stops the command
 before anything is written; so does a network key the module cannot hold, unless
 --allow-partial.
@@ -212,7 +228,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     const bool known = TakesValue(option) || option == "--crane" || option == "--direct" ||
                        option == "--monitor" || option == "--timestamps" || option == "--json" ||
                        option == "--with-secrets" || option == "--maker-network" || option == "--yes" ||
-                       option == "--allow-partial";
+                       option == "--allow-partial" || option == "--no-backup" || option == "--verify";
     if (!known) return Error("unknown option " + option);
     if (!Allowed(option, *command)) return Error(option + " is not an option of " + CommandName(*command));
     if (option == "--port") {
@@ -257,6 +273,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.allow_partial = true;
     } else if (option == "--maker-network") {
       o.maker_network = true;
+    } else if (option == "--no-backup") {
+      o.no_backup = true;
+    } else if (option == "--verify") {
+      o.verify = true;
     } else if (option == "--yes") {
       o.yes = true;
     }

@@ -32,6 +32,8 @@ struct Options {
   bool maker_network = false;
   std::optional<std::string> network;  // a network description file
   bool allow_partial = false;
+  bool no_backup = false;
+  bool verify = false;
   // reset
   bool yes = false;
 };

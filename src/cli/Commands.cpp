@@ -11,11 +11,11 @@
 #include "cli/MonitorFile.h"
 #include "cli/NetworkWrite.h"
 #include "cli/PageCheck.h"
-#include "cli/PageFields.h"
 #include "cli/PortChoice.h"
-#include "cli/Profile.h"
 #include "cli/Report.h"
 #include "cli/Session.h"
+#include "profile/PageFields.h"
+#include "profile/Profile.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Text.h"
 #include "wifi/ModuleTypes.h"
@@ -129,6 +129,24 @@ std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, cons
   return names;
 }
 
+// The module read back as "Проверить запись" does, and what it holds against what the
+// write set.
+int VerifyWrite(const Options& options, Session& session, const Shown& written,
+                const std::vector<std::string>& marked_red, WriteOutcome& outcome, std::ostream& out,
+                std::ostream& err) {
+  app::MainForm& form = session.form();
+  const Session::End end = session.Operate(form.controls.WIFI_VerifyWrite);
+  if (end != Session::End::Done) PrintWrite(out, written, marked_red, outcome, options.json);
+  if (const int code = Ended(err, session, end, "the read after the write")) return code;
+  outcome.check = form.safe_writes.last_check();
+  PrintWrite(out, written, marked_red, outcome, options.json);
+  if (!outcome.check) {
+    return Fail(err, kExitOperationFailed,
+                "the read after the write failed (" + Observe(form).status + "); nothing was verified");
+  }
+  return outcome.check->differences.empty() ? kExitOk : kExitOperationFailed;
+}
+
 int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
              std::ostream& err) {
   std::optional<Profile> profile;
@@ -173,13 +191,22 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
   if (const auto refused = RefusedByPage(*page, *names)) {
     return Fail(err, kExitUsage, "the page refuses the value of " + *refused + "; nothing was written");
   }
+  form.safe_writes.backups_enabled = !options.no_backup;
   std::vector<std::string> marked_red;
   const Session::End end = session.Operate(form.controls.WriteButton, [&] { marked_red = RedFields(*page); });
+  if (end == Session::End::NotStarted && !form.safe_writes.backup_error().empty()) {
+    return Fail(err, kExitOperationFailed, "the backup could not be written: " + form.safe_writes.backup_error() +
+                                               "; nothing was sent to the module (--no-backup writes without one)");
+  }
   if (const int code = Ended(err, session, end, "the write")) return code;
   const Shown shown = Observe(form);
-  PrintStatus(out, shown, marked_red);
-  for (const LeftOut& left : from_network.left_out) out << "Left out: " << left.key << ": " << left.reason << '\n';
-  return shown.failed ? kExitOperationFailed : kExitOk;
+  WriteOutcome outcome{form.safe_writes.last_backup(), std::nullopt, {}};
+  for (const LeftOut& left : from_network.left_out) outcome.left_out.emplace_back(left.key, left.reason);
+  if (shown.failed || !options.verify) {
+    PrintWrite(out, shown, marked_red, outcome, options.json);
+    return shown.failed ? kExitOperationFailed : kExitOk;
+  }
+  return VerifyWrite(options, session, shown, marked_red, outcome, out, err);
 }
 
 int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream& err) {

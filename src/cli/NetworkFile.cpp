@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "cli/Json.h"
+#include "profile/Json.h"
 
 namespace cli {
 

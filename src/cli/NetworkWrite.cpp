@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/PageCheck.h"
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 
 namespace cli {
 

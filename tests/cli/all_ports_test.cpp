@@ -17,7 +17,7 @@
 
 #include "cli/ChildProcess.h"
 #include "cli/CliRun.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "cli/NetworkFiles.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
