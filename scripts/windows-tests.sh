@@ -20,8 +20,12 @@ mkdir -p "$WINEPREFIX"
 # joined by the next test's processes as it goes, and they hang.
 wineserver --persistent
 trap 'wineserver --kill || true' EXIT
+# Made, or started, before any test: the tests' own processes must not be the ones that
+# bring up the prefix's services (an exe that did so did not return under ctest).
 if [ ! -d "$WINEPREFIX/dosdevices" ]; then
   wine wineboot --init >/dev/null 2>&1
+else
+  wine wineboot >/dev/null 2>&1
 fi
 
 ctest --test-dir build-win --output-on-failure
