@@ -10,6 +10,7 @@ jobs=$(nproc)
 optimised=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DZELPO_GUI=OFF "${optimised[@]}" >/dev/null
 cmake --build build-win -j "$jobs"
 
