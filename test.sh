@@ -24,13 +24,17 @@ run_suite() {
 # Line tables (-g1) are all a sanitizer report or a backtrace needs, and build a fifth
 # faster than full debug information.
 optimised=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-run_suite build "${optimised[@]}"
+# The Wine tests of the Windows command line run later (scripts/windows-tests.sh).
+run_suite build "${optimised[@]}" -DZELPO_WINDOWS_CLI=
 # The Debian package, built (a release build of the three programs in build-package/) and
 # checked as installed programs: file list, lintian, the programs unpacked from it.
 scripts/check-package.sh
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DZELPO_ASAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   run_suite build-tsan "${optimised[@]}" -DZELPO_TSAN=ON
+
+# The Windows build (mingw-w64) and its tests under Wine, against the simulator.
+scripts/windows-tests.sh
 
 # A short run of every fuzzer (about a minute in all), then the replay of every kept input.
 scripts/fuzz.sh 15

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth util-linux xdotool imagemagick
   lintian help2man desktop-file-utils librsvg2-bin dpkg-dev file
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()
