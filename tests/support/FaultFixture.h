@@ -48,6 +48,7 @@ inline std::chrono::nanoseconds ProcessCpuTime() {
 
 class FaultTest : public WindowTest {
  public:
+  static constexpr int kPort = 152;
   static constexpr std::uint8_t kAddress = 4;
   static constexpr int kSpeedup = 10;
   // A bound for hung tests, never reached when all is well.
@@ -56,7 +57,7 @@ class FaultTest : public WindowTest {
   static constexpr double kMaxIdleCpuShare = 0.30;
 
  protected:
-  FaultTest() : WindowTest({kSpeedup, kPatience, 19200, kAddress}) {}
+  FaultTest() : WindowTest({kSpeedup, kPatience, 19200, kAddress, kPort}) {}
 
   void TearDown() override {
     watcher.reset();
@@ -102,16 +103,6 @@ class FaultTest : public WindowTest {
     hold_device_changes = false;
     if (held_device_changes > 0) form->ports.HandleDeviceChange();
     held_device_changes = 0;
-  }
-
-  // Polling on until the terminal has answered and "Прочитать" is offered.
-  void StartPolling() {
-    auto& c = form->controls;
-    ASSERT_TRUE(c.RequestAddress.enabled());
-    c.RequestAddress.click();
-    // The port reopens first; polling starts once it has had its pause.
-    ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
-    ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
   }
 
   // "Прочитать", through the terminal once polling has reached it.

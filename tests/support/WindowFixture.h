@@ -35,12 +35,11 @@ struct WindowPace {
   std::chrono::milliseconds patience{30000};
   std::int32_t baud_rate = 19200;
   std::uint8_t address = 4;
+  std::int32_t port = 152;
 };
 
 class WindowTest : public ::testing::Test {
  public:
-  static constexpr int kPort = 152;
-
   static constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
   static constexpr const char* kReadError = "  Ошибка чтения параметров Wi-Fi";
   static constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
@@ -52,7 +51,7 @@ class WindowTest : public ::testing::Test {
 
   void SetUp() override {
     ui::timing::set_speedup(pace_.speedup);
-    settings = LineSettings(kPort, pace_.baud_rate, pace_.address, false);
+    settings = LineSettings(pace_.port, pace_.baud_rate, pace_.address, false);
   }
   void TearDown() override {
     form.reset();
@@ -65,7 +64,7 @@ class WindowTest : public ::testing::Test {
   sim::TerminalConfig TerminalConfigFor(bool direct) {
     settings.WIFI_ModuleDirectHandling = direct ? 1 : 0;
     sim::TerminalConfig config;
-    config.com_number = kPort;
+    config.com_number = pace_.port;
     config.description.reset();
     config.direct = direct;
     config.address = pace_.address;
@@ -76,18 +75,28 @@ class WindowTest : public ::testing::Test {
     terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(module));
   }
 
-  // The window shown with its port open; through a terminal, polling on until the terminal
-  // has answered and "Прочитать" is offered.
-  void StartWindow(app::Presets presets = app::LoadPresets(app::PresetsFilePath())) {
+  // The window up to its first show, with its port open.
+  void ShowWindow(app::Presets presets = app::LoadPresets(app::PresetsFilePath())) {
     form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(),
                                            std::move(presets));
     form->FormShow();
     ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
         << form->controls.ComPortTestUnAvailable.hint();
+  }
+  // Polling on until the terminal has answered and "Прочитать" is offered.
+  void StartPolling() {
+    auto& c = form->controls;
+    ASSERT_TRUE(c.RequestAddress.enabled());
+    c.RequestAddress.click();
+    // The port reopens first; polling starts once it has had its pause.
+    ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
+    ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
+  }
+  // The window shown; through a terminal, polling on too.
+  void StartWindow(app::Presets presets = app::LoadPresets(app::PresetsFilePath())) {
+    ASSERT_NO_FATAL_FAILURE(ShowWindow(std::move(presets)));
     if (settings.WIFI_ModuleDirectHandling == 0) {
-      auto& c = form->controls;
-      c.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
+      ASSERT_NO_FATAL_FAILURE(StartPolling());
     }
   }
 
