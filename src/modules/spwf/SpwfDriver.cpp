@@ -18,6 +18,12 @@ constexpr int kAfterSendMs = 70;
 constexpr int kSettleMs = 150;
 }  // namespace
 
+void SpwfDriver::InitCommandTables() {}  // the tables are constexpr data
+void SpwfDriver::PrepareRead() {}        // the parse blanks the read values itself
+void SpwfDriver::PrepareWrite() {}       // no per-command reply store
+
+std::string SpwfDriver::MaskSecrets(std::string_view line) const { return MaskPassPhrase(line); }
+
 const Generation& SpwfDriver::GenerationOf(wifi::WiFiThreadType& worker) {
   return worker.Engine().Spwf04Flag.load() != 0 ? kSpwf04 : kSpwf01;
 }
