@@ -29,14 +29,7 @@ const Generation& SpwfDriver::GenerationOf(wifi::WiFiThreadType& worker) {
 }
 
 void SpwfDriver::BeginDialogue(wifi::WiFiThreadType& worker, Flag& started, Flag& send_ok) {
-  worker.Engine().WaitTicks.store(kCollectTicks);
-  worker.Engine().WorkerState.store(wifi::kCollecting);
-  started.store(1);
-  send_ok.store(1);
-  worker.AwaitingReply.store(0);
-  worker.DialogueComplete.store(0);
-  worker.AbortWait.store(0);
-  worker.ModuleFound.store(1);
+  worker.BeginCollecting(kCollectTicks, started, send_ok);
   worker.ClearExchangeText();
 }
 
