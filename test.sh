@@ -10,10 +10,13 @@ jobs=$(nproc)
 # CPU: three at a time per core keeps the machine busy without starving any of them.
 test_jobs=$((jobs * 3))
 export QT_QPA_PLATFORM=offscreen
+# Compiler cache: paths below the checkout enter its hash relative to it, so a fresh
+# checkout elsewhere on the same machine reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
 }

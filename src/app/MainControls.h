@@ -45,6 +45,13 @@ struct WorkTabControls {
   ui::MenuItem N1{"N1", "-"};
   ui::MenuItem COMM_PortMonitor{"COMM_PortMonitor", "Монитор COMM-порта",
                                 "Информационны обмен по COMM-порту"};
+  ui::MenuItem N2{"N2", "-"};
+  ui::MenuItem WIFI_VerifyWrite{"WIFI_VerifyWrite", "Проверить запись",
+                                "Прочитать модуль и сравнить с записанным"};
+  ui::MenuItem WIFI_SaveProfile{"WIFI_SaveProfile", "Сохранить профиль…",
+                                "Сохранить параметры страницы в файл профиля"};
+  ui::MenuItem WIFI_LoadProfile{"WIFI_LoadProfile", "Загрузить профиль…",
+                                "Заполнить страницу из файла профиля"};
 
   // Layout markers and controls without a function; hidden by the start-up.
   ui::Label FormHeightLabel{"FormHeightLabel"};

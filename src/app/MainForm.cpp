@@ -78,7 +78,8 @@ void MainForm::SetUpControls() {
   for (std::size_t i = 0; i < 4; ++i) c.WIFI_ModulesTab.set_page_name(i, kPageNames[i]);
   c.WIFI_ModulesTab.set_hint("Модуль Wi-Fi");
   c.WIFI_ModulesTab.popup_menu = {&c.WIFI_Modules_ConfigVariablesView, &c.N1,
-                                  &c.COMM_PortMonitor};
+                                  &c.COMM_PortMonitor, &c.N2, &c.WIFI_VerifyWrite,
+                                  &c.WIFI_SaveProfile, &c.WIFI_LoadProfile};
 
   for (ui::Label* caption : {&c.ComPortTestLabel, &c.AutoDetectionLabel, &c.SoftVersionLabel,
                              &c.SerialNumberLabel, &c.WiFiModuleTypeLabel, &c.WiFiMessage,

@@ -16,7 +16,9 @@
 #include "app/OperationButtons.h"
 #include "app/OperationFlow.h"
 #include "app/OptionHandlers.h"
+#include "app/PageProfiles.h"
 #include "app/Presets.h"
+#include "app/SafeWrites.h"
 #include "app/PollControl.h"
 #include "app/StatusLine.h"
 #include "app/WindowState.h"
@@ -94,6 +96,8 @@ class MainForm {
   PollControl poll_control{*this};
   OperationFlow flow{*this};
   OperationButtons operations{*this};
+  SafeWrites safe_writes{*this};
+  PageProfiles page_profiles{*this};
 
  private:
   void SetUpControls();

@@ -42,6 +42,8 @@ void OperationButtons::BeginOperation(int operation) {
   form_.engine.OperationSucceeded.store(0);
   LockControls();
   form_.pages.LockPage();
+  form_.safe_writes.OperationStarted();
+  form_.page_profiles.OperationStarted();
 }
 
 void OperationButtons::Admit(int pass_through_request) {
@@ -62,10 +64,13 @@ void OperationButtons::ReadButtonClick() {
 }
 
 void OperationButtons::WriteButtonClick() {
+  // The module's settings are kept before anything is sent, or nothing is.
+  if (!form_.safe_writes.BeforeWrite()) return;
   BeginOperation(wifi::kWrite);
   form_.status.ShowOperationStatus(5);
   form_.pages.ClearExchangeLog();
   form_.pages.CollectPage();
+  form_.safe_writes.WriteCollected();
   Admit(terminal::kWritePassThrough);
 }
 

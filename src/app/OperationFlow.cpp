@@ -226,6 +226,8 @@ void OperationFlow::FinishOperation() {
     default: break;
   }
   if (operation >= wifi::kRead && operation <= wifi::kReset) form_.host().beep();
+  form_.safe_writes.OperationFinished(operation, ok);
+  form_.page_profiles.OperationFinished(operation, ok);
 
   form_.worker().ModuleFound = 0;
   c.ReadButton.set_enabled(true);

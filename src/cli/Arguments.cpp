@@ -15,8 +15,11 @@ namespace {
 constexpr int kSpeeds[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 constexpr const char* kLineOptions = R"(Line options (every command but ports):
-  --port COMn|auto|/dev/tty...   the port (default auto: the first USB bridge
-                                 of the maker or a CP210x)
+  --port COMn|auto|all|/dev/tty...
+                  the port (default auto: the first USB bridge of the maker or a
+                  CP210x; all: every such bridge at once, each in a session of its
+                  own, one line per port as each finishes: port, terminal serial
+                  number or module MAC, family, outcome; exit status the highest)
   --speed N       2400, 4800, 9600, 19200, 38400, 57600 or 115200 (default 9600)
   --address N     the terminal's network address, 0-255 (default 1)
   --crane         crane terminal KR-210.30WIFI (the line runs at 9600)
@@ -58,7 +61,7 @@ std::optional<int> Number(std::string_view text, int min, int max) {
 }
 
 bool ValidPort(const std::string& port) {
-  if (port == "auto" || port.starts_with("/dev/")) return true;
+  if (port == "auto" || port == "all" || port.starts_with("/dev/")) return true;
   if (port.size() < 4 || (port.substr(0, 3) != "COM" && port.substr(0, 3) != "com")) return false;
   return Number(std::string_view(port).substr(3), 1, 255).has_value();
 }
@@ -87,12 +90,16 @@ bool Allowed(std::string_view option, Command c) {
       {"--monitor", {Command::Read, Command::Write, Command::Reset}},
       {"--timestamps", {Command::Read, Command::Write, Command::Reset}},
       {"--monitor-file", {Command::Read, Command::Write, Command::Reset}},
-      {"--json", {Command::Read, Command::Ports}},
+      {"--json", {Command::Read, Command::Write, Command::Ports}},
       {"--save", {Command::Read}},
       {"--with-secrets", {Command::Read}},
       {"--set", {Command::Write}},
       {"--profile", {Command::Write}},
       {"--maker-network", {Command::Write}},
+      {"--network", {Command::Write}},
+      {"--allow-partial", {Command::Write}},
+      {"--no-backup", {Command::Write}},
+      {"--verify", {Command::Write}},
       {"--yes", {Command::Reset}},
   };
   const auto it = kOwners.find(option);
@@ -101,7 +108,8 @@ bool Allowed(std::string_view option, Command c) {
 
 bool TakesValue(std::string_view option) {
   return option == "--port" || option == "--speed" || option == "--address" || option == "--save" ||
-         option == "--set" || option == "--profile" || option == "--monitor-file";
+         option == "--set" || option == "--profile" || option == "--monitor-file" ||
+         option == "--network";
 }
 
 }  // namespace
@@ -128,19 +136,38 @@ phrase as asterisks).
 
 )") + kLineOptions + "\n" + kExitCodes;
     case Command::Write:
-      return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE] [--maker-network]
-                            [--set Control=value ...]
+      return std::string(R"(Usage: zelpo-k-wifi-cli write [line options] [--profile FILE | --network FILE
+                            [--allow-partial]] [--maker-network] [--set Control=value ...]
+                            [--verify] [--no-backup] [--json]
 
 Reads first, as the window requires, then sets the page's controls, presses
 "Записать" and prints the status line and the fields the page marked red
 ("Marked red: Control": filled with its default, or refused).
+Before the first line goes to the module, the page as read is saved as a profile
+(pass phrases left out) in the backups folder
+  $XDG_DATA_HOME/zelpo-k-wifi/backups (default ~/.local/share/zelpo-k-wifi/backups)
+as <family>-<id>-<yyyymmddThhmmssZ>.json (id: the terminal's serial number, or the
+module's MAC when --direct); the newest 100 of each id are kept. "Backup: FILE"
+names it. A backup that cannot be written stops the command before anything is sent.
   --set Control=value   a control of the page by its name; a list takes its item's
                         text or index. Repeatable; applied in order.
   --profile FILE        apply a profile saved by "read --save" (same family only);
                         --set values go after it
   --maker-network       press "Сеть "Зелпо-К"" first
+  --network FILE        a network description (JSON: mode, station, access_point),
+                        translated into the module's page; --set values go after it
+  --allow-partial       with --network: write what the module can hold and list
+                        the keys left out ("Left out: key: reason")
+  --verify              after a write that succeeded, read the module back and
+                        compare every field the write changed from what was read
+                        (pass phrases aside):
+                        "Differs: Control: wrote "X", module holds "Y"" for each
+                        difference and exit 1, else "Verified: N fields"
+  --no-backup           write without taking a backup first
+  --json                the outcome as one JSON object ("backup": the file or null)
 An unknown control, an unknown item or a value the page refuses stops the command
-before anything is written.
+before anything is written; so does a network key the module cannot hold, unless
+--allow-partial.
 
 )") + kLineOptions + "\n" + kExitCodes;
     case Command::Reset:
@@ -199,12 +226,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   o.command = *command;
   for (const auto& [option, value] : given) {
     const bool known = TakesValue(option) || option == "--crane" || option == "--direct" ||
-                       option == "--monitor" || option == "--timestamps" || option == "--json" || option == "--with-secrets" ||
-                       option == "--maker-network" || option == "--yes";
+                       option == "--monitor" || option == "--timestamps" || option == "--json" ||
+                       option == "--with-secrets" || option == "--maker-network" || option == "--yes" ||
+                       option == "--allow-partial" || option == "--no-backup" || option == "--verify";
     if (!known) return Error("unknown option " + option);
     if (!Allowed(option, *command)) return Error(option + " is not an option of " + CommandName(*command));
     if (option == "--port") {
-      if (!ValidPort(value)) return Error("--port: \"" + value + "\" is not COMn, auto or /dev/...");
+      if (!ValidPort(value)) return Error("--port: \"" + value + "\" is not COMn, auto, all or /dev/...");
       o.port = value.starts_with("com") ? "COM" + value.substr(3) : value;
     } else if (option == "--speed") {
       const auto n = Number(value, 1, 1'000'000);
@@ -239,8 +267,16 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     } else if (option == "--profile") {
       o.profile = value;
+    } else if (option == "--network") {
+      o.network = value;
+    } else if (option == "--allow-partial") {
+      o.allow_partial = true;
     } else if (option == "--maker-network") {
       o.maker_network = true;
+    } else if (option == "--no-backup") {
+      o.no_backup = true;
+    } else if (option == "--verify") {
+      o.verify = true;
     } else if (option == "--yes") {
       o.yes = true;
     }
@@ -249,6 +285,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if ((o.timestamps || o.monitor_file) && !o.monitor) {
     return Error(std::string(o.timestamps ? "--timestamps" : "--monitor-file") + " goes with --monitor");
   }
+  if (o.allow_partial && !o.network) return Error("--allow-partial goes with --network FILE");
+  if (o.network && o.profile) return Error("--network and --profile each give the whole page; give one");
+  if (o.port == "all" && o.save) return Error("--save takes one port's page; it does not go with --port all");
   if (o.command == Command::Reset && !o.yes) {
     return Error("reset: refused without --yes (it answers \"ВЫ УВЕРЕНЫ?\")");
   }

@@ -14,7 +14,7 @@ enum class Command { Ports, Read, Write, Reset };
 struct Options {
   Command command = Command::Read;
   // The line.
-  std::string port = "auto";  // "COMn", "auto" or a device path
+  std::string port = "auto";  // "COMn", "auto", "all" or a device path
   std::optional<int> speed;
   std::optional<int> address;
   bool crane = false;
@@ -30,6 +30,10 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> sets;  // control, value; in order given
   std::optional<std::string> profile;
   bool maker_network = false;
+  std::optional<std::string> network;  // a network description file
+  bool allow_partial = false;
+  bool no_backup = false;
+  bool verify = false;
   // reset
   bool yes = false;
 };

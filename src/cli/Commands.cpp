@@ -5,14 +5,17 @@
 
 #include "app/MainForm.h"
 #include "app/Settings.h"
+#include "cli/AllPorts.h"
 #include "cli/Arguments.h"
 #include "cli/ExitCodes.h"
 #include "cli/MonitorFile.h"
-#include "cli/PageFields.h"
+#include "cli/NetworkWrite.h"
+#include "cli/PageCheck.h"
 #include "cli/PortChoice.h"
-#include "cli/Profile.h"
 #include "cli/Report.h"
 #include "cli/Session.h"
+#include "profile/PageFields.h"
+#include "profile/Profile.h"
 #include "ui/HeadlessHost.h"
 #include "ui/Text.h"
 #include "wifi/ModuleTypes.h"
@@ -126,28 +129,22 @@ std::optional<std::vector<std::string>> ApplyValues(wifi::ModulePage& page, cons
   return names;
 }
 
-// The page's own check of the values set, before anything is sent: a value it would
-// refuse at the write (a character the module's line cannot carry...) keeps its text and
-// turns red, where one it replaces by its default takes the default's. The page is put
-// back afterwards, so that the write collects and marks the fields as the window's does.
-std::optional<std::string> RefusedByPage(wifi::ModulePage& page, const std::vector<std::string>& names) {
-  const FieldsSnapshot as_set(page);
-  for (const PageField& field : PageFields(page)) {
-    if (std::find(names.begin(), names.end(), field.name) != names.end() &&
-        field.control->colour() == ui::colour::Red) {
-      field.control->set_colour(ui::colour::Default);  // judged afresh below
-    }
+// The module read back as "Проверить запись" does, and what it holds against what the
+// write set.
+int VerifyWrite(const Options& options, Session& session, const Shown& written,
+                const std::vector<std::string>& marked_red, WriteOutcome& outcome, std::ostream& out,
+                std::ostream& err) {
+  app::MainForm& form = session.form();
+  const Session::End end = session.Operate(form.controls.WIFI_VerifyWrite);
+  if (end != Session::End::Done) PrintWrite(out, written, marked_red, outcome, options.json);
+  if (const int code = Ended(err, session, end, "the read after the write")) return code;
+  outcome.check = form.safe_writes.last_check();
+  PrintWrite(out, written, marked_red, outcome, options.json);
+  if (!outcome.check) {
+    return Fail(err, kExitOperationFailed,
+                "the read after the write failed (" + Observe(form).status + "); nothing was verified");
   }
-  page.CollectPage();
-  std::optional<std::string> refused;
-  for (const std::string& red : RedFields(page)) {
-    if (std::find(names.begin(), names.end(), red) != names.end() && as_set.ValueKept(red)) {
-      refused = red;
-      break;
-    }
-  }
-  as_set.Restore();
-  return refused;
+  return outcome.check->differences.empty() ? kExitOk : kExitOperationFailed;
 }
 
 int RunWrite(const Options& options, PortChoice& port, Session& session, std::ostream& out,
@@ -157,6 +154,12 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     std::string error;
     profile = LoadProfile(*options.profile, &error);
     if (!profile) return Fail(err, kExitUsage, error);
+  }
+  std::optional<NetworkFile> network;
+  if (options.network) {
+    std::string error;
+    network = LoadNetworkFile(*options.network, &error);
+    if (!network) return Fail(err, kExitUsage, error);
   }
   if (const int code = Prepare(session, port, err)) return code;
   std::optional<Shown> read;
@@ -178,17 +181,32 @@ int RunWrite(const Options& options, PortChoice& port, Session& session, std::os
     if (!button.enabled()) return Fail(err, kExitUsage, "\"Сеть \"Зелпо-К\"\" is not available now");
     button.click();
   }
+  NetworkApplied from_network;
+  if (network) {
+    from_network = ApplyNetworkToPage(*page, read->family, *network, options.allow_partial);
+    if (!from_network.error.empty()) return Fail(err, kExitUsage, from_network.error + "; nothing was written");
+  }
   const auto names = ApplyValues(*page, read->family, profile, options, err);
   if (!names) return kExitUsage;
   if (const auto refused = RefusedByPage(*page, *names)) {
     return Fail(err, kExitUsage, "the page refuses the value of " + *refused + "; nothing was written");
   }
+  form.safe_writes.backups_enabled = !options.no_backup;
   std::vector<std::string> marked_red;
   const Session::End end = session.Operate(form.controls.WriteButton, [&] { marked_red = RedFields(*page); });
+  if (end == Session::End::NotStarted && !form.safe_writes.backup_error().empty()) {
+    return Fail(err, kExitOperationFailed, "the backup could not be written: " + form.safe_writes.backup_error() +
+                                               "; nothing was sent to the module (--no-backup writes without one)");
+  }
   if (const int code = Ended(err, session, end, "the write")) return code;
   const Shown shown = Observe(form);
-  PrintStatus(out, shown, marked_red);
-  return shown.failed ? kExitOperationFailed : kExitOk;
+  WriteOutcome outcome{form.safe_writes.last_backup(), std::nullopt, {}};
+  for (const LeftOut& left : from_network.left_out) outcome.left_out.emplace_back(left.key, left.reason);
+  if (shown.failed || !options.verify) {
+    PrintWrite(out, shown, marked_red, outcome, options.json);
+    return shown.failed ? kExitOperationFailed : kExitOk;
+  }
+  return VerifyWrite(options, session, shown, marked_red, outcome, out, err);
 }
 
 int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream& err) {
@@ -209,6 +227,16 @@ int RunReset(Session& session, PortChoice& port, std::ostream& out, std::ostream
   const Shown shown = Observe(session.form());
   PrintStatus(out, shown, {});
   return shown.failed ? kExitOperationFailed : kExitOk;
+}
+
+int RunOnPort(const Options& options, PortChoice& port, Session& session, std::ostream& out, std::ostream& err) {
+  switch (options.command) {
+    case Command::Read: return RunRead(options, port, session, out, err);
+    case Command::Write: return RunWrite(options, port, session, out, err);
+    case Command::Reset: return RunReset(session, port, out, err);
+    case Command::Ports: break;
+  }
+  return kExitUsage;
 }
 
 }  // namespace
@@ -232,15 +260,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       monitor_file = MonitorFile::Open(*options.monitor_file, &error);
       if (!monitor_file) return Fail(err, kExitUsage, "--monitor-file: " + error);
     }
-    std::ostream* monitor = !options.monitor ? nullptr : monitor_file ? &monitor_file->stream() : &err;
-    PortChoice port(options);
-    Session session(port.settings(), monitor, std::move(interrupted), options.timestamps);
-    switch (options.command) {
-      case Command::Read: return RunRead(options, port, session, out, err);
-      case Command::Write: return RunWrite(options, port, session, out, err);
-      case Command::Reset: return RunReset(session, port, out, err);
-      case Command::Ports: break;
+    std::ostream& monitor_stream = monitor_file ? monitor_file->stream() : err;
+    if (options.port == "all") {
+      return RunOnAllPorts(options, out, err, monitor_stream, std::move(interrupted), RunOnPort);
     }
+    PortChoice port(options);
+    Session session(port.settings(), options.monitor ? &monitor_stream : nullptr, std::move(interrupted),
+                    options.timestamps);
+    return RunOnPort(options, port, session, out, err);
   } catch (const std::exception& e) {
     return Fail(err, kExitOperationFailed, e.what());
   }

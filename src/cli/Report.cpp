@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/MainForm.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "wifi/ModuleTypes.h"
 
 namespace cli {
@@ -59,6 +59,52 @@ void PrintStatus(std::ostream& out, const Shown& shown, const std::vector<std::s
   out << "WiFiModuleType: " << shown.module << '\n';
   out << "WiFiMessage: " << shown.status << '\n';
   for (const std::string& name : marked_red) out << "Marked red: " << name << '\n';
+}
+
+void PrintWrite(std::ostream& out, const Shown& shown, const std::vector<std::string>& marked_red,
+                const WriteOutcome& outcome, bool json) {
+  if (json) {
+    json::Value root = json::Value::Object();
+    root.Add("module", json::Value::String(shown.module));
+    root.Add("family", json::Value::String(shown.family));
+    root.Add("status", json::Value::String(shown.status));
+    root.Add("ok", json::Value::Bool(!shown.failed));
+    root.Add("backup", outcome.backup.empty() ? json::Value{} : json::Value::String(outcome.backup));
+    json::Value& red = root.Add("marked_red", json::Value::Array());
+    for (const std::string& name : marked_red) red.array.push_back(json::Value::String(name));
+    if (!outcome.left_out.empty()) {
+      json::Value& left = root.Add("left_out", json::Value::Array());
+      for (const auto& [key, reason] : outcome.left_out) {
+        json::Value item = json::Value::Object();
+        item.Add("key", json::Value::String(key));
+        item.Add("reason", json::Value::String(reason));
+        left.array.push_back(std::move(item));
+      }
+    }
+    if (outcome.check) {
+      json::Value& verify = root.Add("verify", json::Value::Object());
+      verify.Add("fields", json::Value::Number(static_cast<double>(outcome.check->compared)));
+      json::Value& differs = verify.Add("differs", json::Value::Array());
+      for (const profile::Difference& difference : outcome.check->differences) {
+        json::Value item = json::Value::Object();
+        item.Add("field", json::Value::String(difference.name));
+        item.Add("wrote", json::Value::String(difference.wrote));
+        item.Add("holds", json::Value::String(difference.holds));
+        differs.array.push_back(std::move(item));
+      }
+    }
+    out << json::Write(root);
+    return;
+  }
+  if (!outcome.backup.empty()) out << "Backup: " << outcome.backup << '\n';
+  PrintStatus(out, shown, marked_red);
+  for (const auto& [key, reason] : outcome.left_out) out << "Left out: " << key << ": " << reason << '\n';
+  if (!outcome.check) return;
+  for (const profile::Difference& difference : outcome.check->differences) {
+    out << "Differs: " << difference.name << ": wrote \"" << difference.wrote << "\", module holds \""
+        << difference.holds << "\"\n";
+  }
+  if (outcome.check->differences.empty()) out << "Verified: " << outcome.check->compared << " fields\n";
 }
 
 void PrintPorts(std::ostream& out, const serial::PortListsState& lists, bool json) {

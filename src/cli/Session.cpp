@@ -1,7 +1,10 @@
 #include "cli/Session.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
+#include "serial/PortMap.h"
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
 
@@ -20,9 +23,14 @@ constexpr long long kWakeMs = 50;
 }  // namespace
 
 Session::Session(app::TProgramSettings& settings, std::ostream* monitor,
-                 std::function<bool()> interrupted, bool monitor_time_stamps)
+                 std::function<bool()> interrupted, bool monitor_time_stamps, DeviceChanges changes)
     : interrupted_(std::move(interrupted)) {
   form_ = std::make_unique<app::MainForm>(host_, settings);
+  if (changes == DeviceChanges::OwnPortOnly) {
+    host_.set_device_change_handler([this] {
+      if (OwnPortGone()) form_->ports.HandleDeviceChange();
+    });
+  }
   watcher_ = std::make_unique<serial::DeviceWatcher>(host_);
   if (monitor != nullptr) echo_ = std::make_unique<MonitorEcho>(form_->monitor, *monitor, monitor_time_stamps);
   wake_timer_ = host_.start_timer(ui::timing::scaled_ms(kWakeMs), [] {});
@@ -42,6 +50,14 @@ bool Session::PortOpen() const { return form_->controls.ComPortTestUnAvailable.t
 std::string Session::PortReason() const {
   const auto& label = form_->controls.ComPortTestUnAvailable;
   return label.hint().empty() ? label.text() : label.text() + ": " + label.hint();
+}
+
+bool Session::OwnPortGone() {
+  const serial::TComPort* port = form_->ports.port();
+  if (port == nullptr || !port->GetConnected()) return true;
+  const std::string device = serial::DeviceForComNumber(form_->ports.ActiveComNumber);
+  std::error_code error;
+  return device.empty() || !std::filesystem::exists(device, error);
 }
 
 bool Session::Stopped() const { return was_interrupted_ || (!Reopening() && !PortOpen()); }

@@ -23,11 +23,16 @@ class Session {
   // abandons it (any serial device plugged or unplugged, not only ours).
   enum class End { Done, PortLost, Interrupted, TimedOut, NoTerminal, NotStarted, Abandoned };
 
+  // Which device changes the session heeds. The window gives its operation up on any
+  // (Any); a session among others on their own ports heeds only its own port going away,
+  // so that one bridge pulled out ends no other port's work.
+  enum class DeviceChanges { Any, OwnPortOnly };
+
   // `monitor`: where the serial exchange goes as it happens (none: nowhere).
   // `interrupted` is asked while waiting; true ends the wait at once.
   // `monitor_time_stamps`: its lines start with their time.
   Session(app::TProgramSettings& settings, std::ostream* monitor, std::function<bool()> interrupted,
-          bool monitor_time_stamps = false);
+          bool monitor_time_stamps = false, DeviceChanges changes = DeviceChanges::Any);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -53,6 +58,7 @@ class Session {
   bool Stopped() const;
   // The port is being closed and reopened after a device change.
   bool Reopening() const;
+  bool OwnPortGone();
 
   ui::HeadlessHost host_;  // first: the constructing thread is the UI thread
   std::unique_ptr<app::MainForm> form_;

@@ -1,6 +1,7 @@
 #include "gui/QtHost.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QObject>
@@ -133,6 +134,26 @@ bool QtHost::ask_yes_no(const std::string& text, const std::string& caption) {
   box.setEscapeButton(QMessageBox::No);
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtHost::ask_file_name(FileDialog kind, const std::string& caption,
+                                                 const std::string& folder, const std::string& name) {
+  const QString filter = QStringLiteral("Профили (*.json);;Все файлы (*)");
+  const QString title = QString::fromStdString(caption);
+  // A folder that does not exist yet leaves the dialog where it would open anyway.
+  const QString start = QString::fromStdString(name.empty() ? folder : folder + "/" + name);
+  const QString path = kind == FileDialog::Save
+                           ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter)
+                           : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+void QtHost::show_message(const std::string& text, const std::string& caption) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
 }
 
 void QtHost::quit() {

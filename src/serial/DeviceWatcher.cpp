@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #include "serial/PortMap.h"
+#include "serial/UdevLock.h"
 #include "serial/VirtualPorts.h"
 #include "ui/Host.h"
 #include "ui/Timing.h"
@@ -51,6 +53,7 @@ DeviceWatcher::~DeviceWatcher() {
     }
   }
   if (thread_.joinable()) thread_.join();
+  const std::scoped_lock hold(UdevLock());
   if (monitor_ != nullptr) udev_monitor_unref(monitor_);
   if (udev_ != nullptr) udev_unref(udev_);
   if (inotify_fd_ >= 0) ::close(inotify_fd_);
@@ -60,12 +63,14 @@ DeviceWatcher::~DeviceWatcher() {
 void DeviceWatcher::OpenSources() {
   stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
+  std::unique_lock hold(UdevLock());
   udev_ = udev_new();
   if (udev_ != nullptr) monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
   if (monitor_ != nullptr && udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) >= 0 &&
       udev_monitor_enable_receiving(monitor_) >= 0) {
     udev_fd_ = udev_monitor_get_fd(monitor_);
   }
+  hold.unlock();
 
   // Simulators publish their ports here; the directory must exist to be watched.
   EnsurePortsDirectory(ports_directory_);
@@ -80,6 +85,7 @@ void DeviceWatcher::OpenSources() {
 }
 
 bool DeviceWatcher::DrainUdev() {
+  const std::scoped_lock hold(UdevLock());
   bool changed = false;
   while (udev_device* device = udev_monitor_receive_device(monitor_)) {
     const char* action = udev_device_get_action(device);

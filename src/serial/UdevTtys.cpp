@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string_view>
+
+#include "serial/UdevLock.h"
 
 namespace serial {
 
@@ -73,6 +76,7 @@ UdevTty Describe(udev_device* tty) {
 }  // namespace
 
 std::vector<UdevTty> ListUdevTtys() {
+  const std::scoped_lock hold(UdevLock());
   std::vector<UdevTty> ttys;
   UdevPtr<udev> context(udev_new());
   if (!context) return ttys;

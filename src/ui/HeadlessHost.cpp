@@ -47,6 +47,21 @@ bool HeadlessHost::ask_yes_no(const std::string& text, const std::string& captio
 
 void HeadlessHost::queue_answer(bool yes) { answers_.push_back(yes); }
 
+std::optional<std::string> HeadlessHost::ask_file_name(FileDialog kind, const std::string& caption,
+                                                       const std::string& folder, const std::string& name) {
+  file_questions_.push_back({kind, caption, folder, name});
+  if (file_names_.empty()) return std::nullopt;
+  auto path = std::move(file_names_.front());
+  file_names_.pop_front();
+  return path;
+}
+
+void HeadlessHost::queue_file_name(std::optional<std::string> path) { file_names_.push_back(std::move(path)); }
+
+void HeadlessHost::show_message(const std::string& text, const std::string& caption) {
+  messages_.push_back({text, caption});
+}
+
 void HeadlessHost::quit() {
   {
     std::scoped_lock lock(mutex_);

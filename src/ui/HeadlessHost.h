@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,19 @@ class HeadlessHost : public Host {
   };
   const std::vector<Question>& questions() const { return questions_; }
 
+  // Paths for the next file dialogs, in order (nothing: cancelled); with none queued the
+  // dialog is cancelled. Each dialog is kept as asked.
+  void queue_file_name(std::optional<std::string> path);
+  struct FileQuestion {
+    FileDialog kind;
+    std::string caption;
+    std::string folder;
+    std::string name;
+  };
+  const std::vector<FileQuestion>& file_questions() const { return file_questions_; }
+  // The messages shown, text and caption.
+  const std::vector<Question>& messages() const { return messages_; }
+
  private:
   using Clock = std::chrono::steady_clock;
   struct Timer {
@@ -69,6 +83,9 @@ class HeadlessHost : public Host {
   std::atomic<int> beeps_{0};
   std::deque<bool> answers_;
   std::vector<Question> questions_;
+  std::deque<std::optional<std::string>> file_names_;
+  std::vector<FileQuestion> file_questions_;
+  std::vector<Question> messages_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -43,6 +44,17 @@ class Host {
 
   // A modal question with Yes and No, No being the default; true for Yes.
   virtual bool ask_yes_no(const std::string& text, const std::string& caption) = 0;
+
+  enum class FileDialog { Open, Save };
+  // A modal file dialog opening in `folder`, with `name` proposed for a save; the path
+  // chosen, or nothing when cancelled. A host without dialogs cancels.
+  virtual std::optional<std::string> ask_file_name(FileDialog /*kind*/, const std::string& /*caption*/,
+                                                   const std::string& /*folder*/, const std::string& /*name*/) {
+    return std::nullopt;
+  }
+
+  // A modal message with one button.
+  virtual void show_message(const std::string& /*text*/, const std::string& /*caption*/) {}
 
   // Ends the event loop.
   virtual void quit() = 0;

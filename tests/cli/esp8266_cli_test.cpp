@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "cli/CliRun.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/ScopedDataHome.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
 
@@ -83,6 +84,7 @@ class Esp8266Cli : public ::testing::TestWithParam<bool> {
   std::string Profile() const { return runtime_dir.path() + "/profile.json"; }
 
   test::ScopedRuntimeDir runtime_dir;
+  test::ScopedDataHome data_home;  // the writes' backups
   std::unique_ptr<sim::TerminalSimulator> terminal;
   sim::Esp8266Module* module = nullptr;
 };
@@ -133,7 +135,9 @@ TEST_P(Esp8266Cli, WriteThenReadRoundTrips) {
                         "--set", "ESP8266_AP_Encryption=WPA+WPA2", "--set", "ESP8266_AP_SecurityKey=apkey-2024",
                         "--set", "ESP8266_AP_FreqChannel=9"});
   ASSERT_EQ(w.code, 0) << w.err << w.out;
-  EXPECT_EQ(w.out, "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi записаны\n");
+  const std::string backup = "Backup: " + data_home.backups() + "/ESP8266-";
+  ASSERT_TRUE(w.out.starts_with(backup)) << w.out;
+  EXPECT_EQ(w.out.substr(w.out.find('\n') + 1), "WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi записаны\n");
   const Config stored = module->stored();
   EXPECT_EQ(stored.mode, 3);
   EXPECT_EQ(stored.join_pass_phrase, "line-key");

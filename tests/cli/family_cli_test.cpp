@@ -8,13 +8,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliRun.h"
-#include "cli/Json.h"
+#include "profile/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
 #include "support/InOrder.h"
+#include "support/ScopedDataHome.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
 
@@ -54,13 +56,18 @@ class FamilyCli : public ::testing::TestWithParam<FamilyCase> {
     ui::timing::set_speedup(1);
   }
 
-  void StartFactoryModule() {
+  // `lost_line`: the module answers OK to lines beginning with it and keeps nothing.
+  void StartFactoryModule(const std::string& lost_line = {}) {
     terminal.reset();
     sim::TerminalConfig t;
     t.com_number = kPort;
     t.description.reset();
     t.direct = true;
-    terminal = std::make_unique<sim::TerminalSimulator>(t, sim::MakeModule(GetParam().module, true));
+    auto module = sim::MakeModule(GetParam().module, true);
+    if (!lost_line.empty()) {
+      ASSERT_TRUE(module->StoreNothing(lost_line));
+    }
+    terminal = std::make_unique<sim::TerminalSimulator>(t, std::move(module));
   }
 
   Result Cli(std::vector<std::string> args) {
@@ -79,6 +86,7 @@ class FamilyCli : public ::testing::TestWithParam<FamilyCase> {
   std::string Profile() const { return runtime_dir.path() + "/profile.json"; }
 
   test::ScopedRuntimeDir runtime_dir;
+  test::ScopedDataHome data_home;  // the writes' backups
   std::unique_ptr<sim::TerminalSimulator> terminal;
 };
 
@@ -118,6 +126,36 @@ TEST_P(FamilyCli, ReadWriteAndProfileRoundTrip) {
   const Result copy = Cli({"read"});
   ASSERT_EQ(copy.code, 0) << copy.err;
   EXPECT_EQ(FieldLines(copy.out), FieldLines(written.out));
+}
+
+// The line that sets each family's SSID, and the field it comes from.
+struct SsidLine {
+  std::string line;
+  std::string field;
+};
+SsidLine SsidLineOf(std::string_view family) {
+  if (family == "XB24") return {"ATID ", "SSID"};  // not "ATID": that is the read's query
+  if (family == "NINA_W") return {"AT+UWSC=0,2,", "NINA_W_Station_SSID"};
+  if (family == "BW16") return {"AT+WJAP=", "Ai_Thinker_BW16_STA_SSID"};
+  return {"AT+S.SSIDTXT=", "SPWF_SSID"};
+}
+
+TEST_P(FamilyCli, VerifyConfirmsAKeptWriteAndNamesALostLine) {
+  const FamilyCase& family = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartFactoryModule());
+  const Result kept = Write(family.sets, {"write", "--verify"});
+  ASSERT_EQ(kept.code, 0) << kept.err << kept.out;
+  EXPECT_EQ(kept.out.find("Differs:"), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find("\nVerified: "), std::string::npos) << kept.out;
+
+  const SsidLine ssid = SsidLineOf(family.name);
+  ASSERT_NO_FATAL_FAILURE(StartFactoryModule(ssid.line));
+  const Result lost = Write(family.sets, {"write", "--verify"});
+  EXPECT_EQ(lost.code, 1) << lost.err << lost.out;
+  EXPECT_NE(lost.out.find("WiFiMessage: Параметры Wi-Fi записаны\n"), std::string::npos) << lost.out;
+  EXPECT_NE(lost.out.find("Differs: " + ssid.field + ": wrote \"Shop-1\", module holds \""), std::string::npos)
+      << lost.out;
+  EXPECT_EQ(lost.out.find("Verified:"), std::string::npos) << lost.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,6 +53,7 @@ TEST_F(NinaWCommandModeTest, IsFoundReadAndShowsItsIdentity) {
   ASSERT_TRUE(module->in_command_mode());
   ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
   EXPECT_EQ(form->controls.WiFiModuleType.text(), "NINA-W");
+  EXPECT_EQ(page->NINA_W_MakerID.text(), "u-blox");
   EXPECT_EQ(page->NINA_W_ModelID.text(), "NINA-W102");
   EXPECT_EQ(page->NINA_W_SoftwareID.text(), "2.1.0-017");
   EXPECT_EQ(page->NINA_W_MacAddress.text(), "D4CA6EFD0A32");

@@ -186,10 +186,16 @@ TEST(MainWindow, ModulesPopupMenuOpensTheMonitor) {
   QMenu* menu = binder->popupMenu();
   ASSERT_NE(menu, nullptr);
   const auto actions = menu->actions();
-  ASSERT_EQ(actions.size(), 3);
+  ASSERT_EQ(actions.size(), 7);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("Обмен с модулем Wi-Fi"));
   EXPECT_TRUE(actions[1]->isSeparator());
   EXPECT_EQ(actions[2]->text(), QStringLiteral("Монитор COMM-порта"));
+  EXPECT_TRUE(actions[3]->isSeparator());
+  // The check and the profiles wait for a module page: nothing is read yet.
+  EXPECT_EQ(actions[4]->text(), QStringLiteral("Проверить запись"));
+  EXPECT_EQ(actions[5]->text(), QStringLiteral("Сохранить профиль…"));
+  EXPECT_EQ(actions[6]->text(), QStringLiteral("Загрузить профиль…"));
+  for (int i = 4; i < 7; ++i) EXPECT_FALSE(actions[i]->isEnabled()) << i;
 
   EXPECT_FALSE(rig.window->monitorWindow().isVisible());
   const int beeps = rig.host.beepsRequested();

@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NinaWShowPage, ShowsTheReadStoreAndSelectsTheOfferedCodes) {
   Page p;
   auto& s = p.driver->Store();
+  s.R[0] = "u-blox";
   s.R[1] = "NINA-W102";
   s.R[2] = "2.1.0-017";
   s.R[4] = "D4CA6EFD0A32";
@@ -244,6 +245,7 @@ TEST(NinaWShowPage, ShowsTheReadStoreAndSelectsTheOfferedCodes) {
   p.page->NINA_W_AP_SecurityKey.set_colour(ui::colour::Red);
   p.page->ShowPage();
   const NinaWPage& g = *p.page;
+  EXPECT_EQ(g.NINA_W_MakerID.text(), "u-blox");
   EXPECT_EQ(g.NINA_W_ModelID.text(), "NINA-W102");
   EXPECT_EQ(g.NINA_W_SoftwareID.text(), "2.1.0-017");
   EXPECT_EQ(g.NINA_W_MacAddress.text(), "D4CA6EFD0A32");
@@ -314,6 +316,7 @@ TEST(NinaWPresetPage, TheMakersNetworkWithNoEarlierRead) {
   EXPECT_EQ(g.NINA_W_Station_IPv4_mode_Addressing.selected_text(), "DHCP");
   EXPECT_EQ(g.NINA_W_Station_Authentication.selected_text(), "WPA/WPA2 PSK");
   EXPECT_EQ(g.NINA_W_NetWorkType.selected_text(), "Station");
+  EXPECT_EQ(g.NINA_W_MakerID.text(), "");
   EXPECT_EQ(g.NINA_W_ModelID.text(), "");
   EXPECT_EQ(g.NINA_W_SoftwareID.text(), "");
   EXPECT_EQ(g.NINA_W_Station_NetWorkAddress.text(), "");

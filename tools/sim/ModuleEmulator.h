@@ -21,6 +21,11 @@ class ModuleEmulator {
   virtual std::string Poll(Clock::time_point /*now*/) { return {}; }
   // When Poll will next have something; max() when nothing is due.
   virtual Clock::time_point NextDue() const { return Clock::time_point::max(); }
+
+  // From now on, a line that begins with `line_prefix` (any letter case) is answered as a
+  // success and changes nothing: a module that says OK and stores nothing. Call before the
+  // module is in use. False when this module cannot play it.
+  virtual bool StoreNothing(std::string_view /*line_prefix*/) { return false; }
 };
 
 // Sends back every byte it receives: enough to see the pass-through work.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Version.h"
 #include "serial/PortMap.h"
@@ -61,6 +62,9 @@ Modules as real ones answer:
   --command-mode        nina-w: starts in command mode, as factory-fresh or after a
                         factory reset, where "+++" gets no answer
   --blank-after-colon   spwf01/spwf04: the SSID answer has a blank after its colon
+  --store-nothing LINE  the module answers OK to every line that begins with LINE
+                        (e.g. "AT+CWJAP_DEF=") and stores nothing: a write that
+                        looks good but is lost (xb24, esp8266, spwf01/04, nina-w, bw16)
 Faults:
   --no-wifi             answer 0x71 with a version frame (Wi-Fi not supported)
   --no-serial           answer 0xA1 with a version frame
@@ -87,6 +91,7 @@ struct Options {
   bool wrong_address = false;
   bool noise = false;
   sim::ModuleOptions module_options;
+  std::vector<std::string> store_nothing;
 };
 
 std::optional<long> Number(std::string_view text, long min, long max) {
@@ -160,6 +165,10 @@ Options Parse(int argc, char** argv) {
       if (std::find(names.begin(), names.end(), o.module) == names.end()) {
         Fail("--module: unknown module \"" + o.module + "\"");
       }
+    } else if (arg == "--store-nothing") {
+      const std::string_view line = value();
+      if (line.empty()) Fail("--store-nothing needs the beginning of a line");
+      o.store_nothing.emplace_back(line);
     } else if (arg == "--direct") {
       o.config.direct = true;
     } else if (arg == "--busy") {
@@ -204,9 +213,15 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    sim::TerminalSimulator terminal(options.config,
-                                    sim::MakeModule(options.module, options.config.direct,
-                                                    options.module_options));
+    auto module = sim::MakeModule(options.module, options.config.direct, options.module_options);
+    for (const std::string& line : options.store_nothing) {
+      if (!module->StoreNothing(line)) {
+        std::fprintf(stderr, "wifi-module-sim: --store-nothing: the %s module cannot play it (see --help)\n",
+                     options.module.c_str());
+        return 2;
+      }
+    }
+    sim::TerminalSimulator terminal(options.config, std::move(module));
     terminal.set_wifi_supported(!options.no_wifi);
     terminal.set_serial_supported(!options.no_serial);
     terminal.set_silent(options.silent);

@@ -69,7 +69,7 @@ void NinaWPage::SetUpControls() {
         &NINA_W_AP_NetWorkAddressLabel, &NINA_W_AP_AddressingLabel, &NINA_W_TCP_IP_PortLabel}) {
     caption->set_colour(ui::colour::Yellow);
   }
-  for (ui::Label* value : {&NINA_W_ModelID, &NINA_W_SoftwareID, &NINA_W_AP_NetWorkAddress,
+  for (ui::Label* value : {&NINA_W_MakerID, &NINA_W_ModelID, &NINA_W_SoftwareID, &NINA_W_AP_NetWorkAddress,
                            &NINA_W_AP_Addressing, &NINA_W_TCP_IP_Port}) {
     value->set_colour(ui::colour::White);
   }
@@ -98,7 +98,7 @@ void NinaWPage::ClearPage() {
   }
   for (ui::Control* field :
        std::initializer_list<ui::Control*>{
-           &NINA_W_ModelID, &NINA_W_SoftwareID, &NINA_W_MacAddress,
+           &NINA_W_MakerID, &NINA_W_ModelID, &NINA_W_SoftwareID, &NINA_W_MacAddress,
            &NINA_W_Number_of_allowed_TCP_links, &NINA_W_AP_NetWorkAddress, &NINA_W_AP_SSID,
            &NINA_W_AP_Addressing, &NINA_W_TCP_IP_Port, &NINA_W_Station_SSID,
            &NINA_W_Station_NetWorkAddress, &NINA_W_Station_NetWorkMask,
@@ -125,6 +125,7 @@ void NinaWPage::ShowPage() {
   NINA_W_Station_SSID.set_colour(ui::colour::White);
   NINA_W_AP_SSID.set_colour(ui::colour::White);
 
+  NINA_W_MakerID.set_text(s.R[slot::Maker]);
   NINA_W_ModelID.set_text(s.R[slot::Model]);
   NINA_W_SoftwareID.set_text(s.R[slot::Firmware]);
   NINA_W_MacAddress.set_text(s.R[slot::MacAddress]);
@@ -350,7 +351,8 @@ ui::PageLayout NinaWPage::Layout() {
   ui::PageLayout layout;
   layout.groups.push_back(
       {"",
-       {{nullptr, &NINA_W_ModelID, "Модель:"},
+       {{nullptr, &NINA_W_MakerID, "Производитель:"},
+        {nullptr, &NINA_W_ModelID, "Модель:"},
         {nullptr, &NINA_W_SoftwareID, "Прошивка:"},
         {&NINA_W_MacAddressLabel, &NINA_W_MacAddress},
         // The combo box in the hidden edit's row.

@@ -25,6 +25,7 @@ namespace modules::ninaw {
 struct NinaWControls {
   ui::Label NINA_W_MacAddressLabel{"NINA_W_MacAddressLabel", "MAC-адрес:", "MAC-адрес устройстка"};
   ui::Edit NINA_W_MacAddress{"NINA_W_MacAddress", "", "MAC-адрес устройстка"};
+  ui::Label NINA_W_MakerID{"NINA_W_MakerID", "", "Производитель Wi-Fi"};
   ui::Label NINA_W_ModelID{"NINA_W_ModelID", "", "Модель Wi-Fi"};
   ui::Label NINA_W_SoftwareID{"NINA_W_SoftwareID", "", "Прошивка Wi-Fi"};
   ui::Label NINA_W_Number_of_allowed_TCP_linksLabel{

@@ -73,7 +73,7 @@ inline constexpr std::array<ReadRow, kReadRowCount> kReadRows{{
 
 // Slots the page uses, by their meaning.
 namespace slot {
-inline constexpr std::size_t Model = 1, Firmware = 2, MacAddress = 4, TcpPort = 5, TcpLinks = 7,
+inline constexpr std::size_t Maker = 0, Model = 1, Firmware = 2, MacAddress = 4, TcpPort = 5, TcpLinks = 7,
                              StationAddress = 14, StationMask = 15, StationGateway = 16,
                              StationActive = 19, StationSsid = 20, StationAuthentication = 21,
                              StationIpv4Mode = 22, ApActive = 28, ApSsid = 29, ApChannel = 30,

@@ -270,4 +270,9 @@ std::string Bw16Module::Execute(std::string_view line) {
   return answer ? *answer : "\r\nUnknown cmd:" + std::string(line) + "\r\n";
 }
 
+bool Bw16Module::StoreNothing(std::string_view line_prefix) {
+  commands_.StoreNothing(std::string(line_prefix), [](std::string_view) { return std::string(kOk); });
+  return true;
+}
+
 }  // namespace sim

@@ -46,6 +46,7 @@ class Bw16Module : public ModuleEmulator {
   explicit Bw16Module(Bw16Config factory = {});
 
   std::string Receive(std::string_view bytes, Clock::time_point now) override;
+  bool StoreNothing(std::string_view line_prefix) override;
 
   // The stored configuration, and every command line received; from any thread.
   Bw16Config config() const;

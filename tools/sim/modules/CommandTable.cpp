@@ -20,8 +20,15 @@ void CommandTable::AddPrefix(std::string prefix, Handler handler) {
   rows_.push_back({UpperAscii(prefix), false, std::move(handler)});
 }
 
+void CommandTable::StoreNothing(std::string prefix, Handler answer) {
+  ignored_.push_back({UpperAscii(prefix), false, std::move(answer)});
+}
+
 std::optional<std::string> CommandTable::Answer(std::string_view line) const {
   const std::string upper = UpperAscii(line);
+  for (const Row& row : ignored_) {
+    if (upper.starts_with(row.command)) return row.handler({});
+  }
   const Row* best = nullptr;
   for (const Row& row : rows_) {
     if (row.whole_line) {

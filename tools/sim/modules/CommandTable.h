@@ -23,6 +23,10 @@ class CommandTable {
   // The line begins with `prefix`; the longest matching prefix wins.
   void AddPrefix(std::string prefix, Handler handler);
 
+  // Lines beginning with `prefix` get `answer`'s reply and run no row: the module says
+  // it did what it was told and stores nothing.
+  void StoreNothing(std::string prefix, Handler answer);
+
   // The answer to a line (without its terminator), or nothing when no row matches.
   std::optional<std::string> Answer(std::string_view line) const;
 
@@ -33,6 +37,7 @@ class CommandTable {
     Handler handler;
   };
   std::vector<Row> rows_;
+  std::vector<Row> ignored_;
 };
 
 // The rows an AT module shares: "AT" answered `ok`, "ATE0"/"ATE1" switching `echo` off/on.

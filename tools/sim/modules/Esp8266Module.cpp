@@ -393,4 +393,9 @@ bool Esp8266Module::connected() const {
   return connected_;
 }
 
+bool Esp8266Module::StoreNothing(std::string_view line_prefix) {
+  commands_.StoreNothing(std::string(line_prefix), [](std::string_view) { return std::string(kOk); });
+  return true;
+}
+
 }  // namespace sim

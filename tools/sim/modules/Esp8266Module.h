@@ -67,6 +67,7 @@ class Esp8266Module : public ModuleEmulator {
   Esp8266Module(Config initial, Durations durations);
 
   std::string Receive(std::string_view bytes, Clock::time_point now) override;
+  bool StoreNothing(std::string_view line_prefix) override;
   std::string Poll(Clock::time_point now) override;
   Clock::time_point NextDue() const override;
 

@@ -442,4 +442,9 @@ void NinaWModule::FallSilentAfter(int lines) {
   lines_until_silent_ = lines;
 }
 
+bool NinaWModule::StoreNothing(std::string_view line_prefix) {
+  commands_.StoreNothing(std::string(line_prefix), [](std::string_view) { return std::string(kOk); });
+  return true;
+}
+
 }  // namespace sim

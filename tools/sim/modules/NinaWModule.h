@@ -34,6 +34,7 @@ class NinaWModule : public ModuleEmulator {
                        NinaWConfiguration configuration = NinaWConfiguration::InTerminal());
 
   std::string Receive(std::string_view bytes, Clock::time_point now) override;
+  bool StoreNothing(std::string_view line_prefix) override;
   std::string Poll(Clock::time_point now) override;
   Clock::time_point NextDue() const override;
 

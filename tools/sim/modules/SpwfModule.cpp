@@ -264,4 +264,9 @@ std::string SpwfModule::SavedSsid() const {
   return saved_.ssid;
 }
 
+bool SpwfModule::StoreNothing(std::string_view line_prefix) {
+  commands_.StoreNothing(std::string(line_prefix), [this](std::string_view) { return Answer({Ok()}); });
+  return true;
+}
+
 }  // namespace sim

@@ -29,6 +29,7 @@ class SpwfModule : public ModuleEmulator {
   using Variables = std::map<std::string, std::string>;
 
   std::string Receive(std::string_view bytes, Clock::time_point now) override;
+  bool StoreNothing(std::string_view line_prefix) override;
   std::string Poll(Clock::time_point now) override;
   Clock::time_point NextDue() const override;
 

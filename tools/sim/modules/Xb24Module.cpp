@@ -165,6 +165,9 @@ std::string Xb24Module::Execute(std::string_view line, Clock::time_point now) {
     answer = kOk;
   } else if (upper.size() < 4 || !upper.starts_with("AT")) {
     answer = kError;
+  } else if (std::any_of(ignored_.begin(), ignored_.end(),
+                         [&](const std::string& prefix) { return upper.starts_with(prefix); })) {
+    answer = kOk;
   } else {
     std::string_view parameter = line.substr(4);
     while (!parameter.empty() && parameter.front() == ' ') parameter.remove_prefix(1);
@@ -245,6 +248,11 @@ std::string Xb24Module::Applied(std::string_view name) const {
   std::scoped_lock lock(mutex_);
   const auto it = applied_.find(name);
   return it == applied_.end() ? std::string() : it->second;
+}
+
+bool Xb24Module::StoreNothing(std::string_view line_prefix) {
+  ignored_.push_back(UpperAscii(line_prefix));
+  return true;
 }
 
 }  // namespace sim

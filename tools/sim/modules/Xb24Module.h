@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "sim/ModuleEmulator.h"
@@ -31,6 +32,7 @@ class Xb24Module : public ModuleEmulator {
   explicit Xb24Module(Clock::time_point boot = Clock::now());
 
   std::string Receive(std::string_view bytes, Clock::time_point now) override;
+  bool StoreNothing(std::string_view line_prefix) override;
   std::string Poll(Clock::time_point now) override;
   Clock::time_point NextDue() const override;
 
@@ -62,6 +64,7 @@ class Xb24Module : public ModuleEmulator {
   Clock::time_point command_mode_until_ = Clock::time_point::max();
   std::atomic<bool> access_point_supported_{true};
 
+  std::vector<std::string> ignored_;  // upper case: lines answered OK that change nothing
   mutable std::mutex mutex_;  // guards the three parameter sets
   Parameters current_;
   Parameters saved_;

@@ -1,11 +1,11 @@
-#include "cli/Profile.h"
+#include "profile/Profile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "cli/Json.h"
+#include "profile/Json.h"
 
 namespace cli {
 
@@ -72,6 +72,18 @@ std::optional<Profile> LoadProfile(const std::string& path, std::string* error) 
   auto profile = ParseProfile(text.str(), &reason);
   if (!profile) *error = "profile " + path + ": " + reason;
   return profile;
+}
+
+std::string ApplyProfile(wifi::ModulePage& page, std::string_view family, const Profile& profile) {
+  const FieldsSnapshot before(page);
+  for (const auto& [name, value] : profile.fields) {
+    std::string refused = SetField(page, family, name, value);
+    if (!refused.empty()) {
+      before.Restore();
+      return refused;
+    }
+  }
+  return {};
 }
 
 }  // namespace cli

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/Json.h"
+#include "profile/Json.h"
 
 namespace {
 

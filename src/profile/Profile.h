@@ -10,10 +10,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 #include "ui/FileSave.h"
 
 namespace cli {
@@ -35,6 +36,11 @@ std::optional<Profile> ParseProfile(const std::string& text, std::string* error)
 
 // Reads and parses a profile file; the reason names the file.
 std::optional<Profile> LoadProfile(const std::string& path, std::string* error);
+
+// Sets the profile's fields on the page as the operator would, in order, all or nothing:
+// the first one refused puts every field back as it was. Empty on success, else the
+// refusal (SetField's reason). The family is checked by the caller.
+std::string ApplyProfile(wifi::ModulePage& page, std::string_view family, const Profile& profile);
 
 // Profiles are written whole or not at all (ui/FileSave.h).
 using ui::SaveFileAtomically;

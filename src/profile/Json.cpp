@@ -1,4 +1,4 @@
-#include "cli/Json.h"
+#include "profile/Json.h"
 
 #include <cmath>
 #include <cstdint>

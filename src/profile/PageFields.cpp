@@ -1,4 +1,4 @@
-#include "cli/PageFields.h"
+#include "profile/PageFields.h"
 
 #include <charconv>
 #include <optional>
