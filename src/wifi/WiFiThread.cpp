@@ -244,6 +244,17 @@ void WiFiThreadType::ResetReceiveState() {
   sent_lines_.clear();
 }
 
+void WiFiThreadType::BeginCollecting(int collect_ticks, Flag& started, Flag& send_ok) {
+  engine_.WaitTicks.store(collect_ticks);
+  engine_.SetWorkerState(kCollecting);
+  started.store(1);
+  send_ok.store(1);
+  AwaitingReply.store(0);
+  DialogueComplete.store(0);
+  AbortWait.store(0);
+  ModuleFound.store(1);
+}
+
 void WiFiThreadType::ClearReplyBuffers() {
   LastReplyMark.store(-1);
   std::scoped_lock lock(engine_.replies.ExchangeLock);

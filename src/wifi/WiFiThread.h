@@ -106,6 +106,10 @@ class WiFiThreadType {
                              std::size_t n);
   void ShowDetectedModulePage();
   void StartOperation();
+  // The prologue of a run hook that collects replies for `collect_ticks`: the state leaves
+  // the run state so that the hook runs once, the operation's flags are set, reply waits
+  // left from an earlier operation are cleared, and the module counts as found.
+  void BeginCollecting(int collect_ticks, Flag& started, Flag& send_ok);
 
   EngineState& Engine() { return engine_; }
   serial::PortGate& Port() { return port_; }

@@ -5,41 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "modules/bw16/Bw16Driver.h"
 #include "modules/bw16/Bw16Page.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Bw16Module.h"
 #include "support/InOrder.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
+#include "support/WindowFixture.h"
 #include "ui/Text.h"
-#include "ui/Timing.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kPort = 152;
-constexpr std::uint8_t kAddress = 4;
 // A full access-point write ends 0.25 s (nominal) before its budget; faster, the threads'
 // scheduling on a loaded machine could eat that margin.
 constexpr int kSpeedup = 4;
 constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when all is well
 constexpr const char* kMakerPassPhrase = "maker-pass-1";
 constexpr const char* kDefaultPassPhrase = "default-pass-2";
-
-constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
-constexpr const char* kRestored = "  Параметры Wi-Fi сброшены";
 
 // A module that has joined the shop's network.
 sim::Bw16Config JoinedFactory() {
@@ -50,67 +36,30 @@ sim::Bw16Config JoinedFactory() {
   return config;
 }
 
-class Bw16EndToEndTest : public ::testing::Test {
+class Bw16EndToEndTest : public test::WindowTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  Bw16EndToEndTest() : WindowTest({kSpeedup, kPatience, 115200, 4}) {}
 
   void Start(bool direct, sim::Bw16Config factory = JoinedFactory()) {
-    ui::timing::set_speedup(kSpeedup);
-    settings = test::LineSettings(kPort, 115200, kAddress, direct);
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
+    auto config = TerminalConfigFor(direct);
     // As long as a BW16 operation's budget: its dialogue runs up to 14 s after the hand-over
     // (an access-point write), and polling resumes when the budget is spent.
     config.pass_through = 15s;
     auto module = std::make_unique<sim::Bw16Module>(std::move(factory));
     module_ = module.get();
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(module));
+    StartSimulator(std::move(module), config);
     app::Presets presets;
     presets.MakerNetworkPassPhrase = kMakerPassPhrase;
     presets.Bw16DefaultPassPhrase = kDefaultPassPhrase;
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(), presets);
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
-        << form->controls.ComPortTestUnAvailable.hint();
-    page = dynamic_cast<modules::bw16::Bw16Page*>(form->drivers.Page(wifi::kBW16));
-    ASSERT_NE(page, nullptr);
-    if (!direct) {
-      form->controls.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return !form->controls.SerialNumber.text().empty(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWindow(presets));
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kBW16, page));
   }
 
-  bool RunUntil(const std::function<bool()>& condition) {
-    return host.run_until(condition, kPatience);
-  }
-
-  // Presses an operation's button and runs the operation to its end; the status line.
-  std::string Operate(ui::Button& button) {
-    auto& engine = form->engine;
-    EXPECT_TRUE(RunUntil([&] { return button.enabled(); })) << button.name() << " stays disabled";
-    button.click();
-    EXPECT_NE(engine.CurrentOperation.load(), wifi::kNoOperation) << button.name() << " refused";
-    EXPECT_TRUE(RunUntil([&] { return engine.CurrentOperation.load() == wifi::kNoOperation; }))
-        << "never finished";
-    return form->controls.WiFiMessage.text();
-  }
   std::string ReadModule() { return Operate(form->controls.ReadButton); }
   std::string WriteModule() { return Operate(form->controls.WriteButton); }
 
   modules::bw16::Bw16Controls& c() { return page->controls; }
 
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
-  std::unique_ptr<app::MainForm> form;
   sim::Bw16Module* module_ = nullptr;  // owned by the terminal
   modules::bw16::Bw16Page* page = nullptr;
 };
@@ -205,7 +154,7 @@ TEST_F(Bw16EndToEndTest, MakersNetworkIsWrittenThenRestoreBringsBackTheFactory) 
   EXPECT_TRUE(stored.station_dhcp);
 
   host.queue_answer(true);
-  ASSERT_EQ(Operate(form->controls.ReSetWiFiButton), kRestored);
+  ASSERT_EQ(Operate(form->controls.ReSetWiFiButton), kReset);
   stored = module_->config();
   EXPECT_EQ(stored.join_ssid, "Shop Floor");
   EXPECT_EQ(stored.join_pass_phrase, "shop-pass");

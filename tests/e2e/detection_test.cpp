@@ -6,22 +6,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "monitor/SerialMonitor.h"
 #include "serial/DeviceWatcher.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/ModuleFactory.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
+#include "support/WindowFixture.h"
 #include "ui/Timing.h"
 #include "wifi/WorkerStates.h"
 
@@ -30,10 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = sim::ModuleEmulator::Clock;
 
-constexpr int kPort = 151;
-constexpr std::uint8_t kAddress = 3;
 constexpr auto kPatience = 30s;  // a bound for hung tests, never reached when all is well
-constexpr const char* kReadError = "  Ошибка чтения параметров Wi-Fi";
 // The families answering "+++" have 0.2 s nominal between the module's answer (after its
 // 1 s guard time) and the reply test (after 1.2 s); they run slower to keep that margin.
 constexpr int kFastSpeedup = 10;
@@ -74,38 +65,22 @@ std::vector<ui::TextLog::Entry> Transcript(const monitor::SerialMonitor& monitor
   return joined;
 }
 
-class DetectionTest : public ::testing::Test {
+class DetectionTest : public test::WindowTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  DetectionTest() : WindowTest({kFastSpeedup, kPatience, 19200, 3, 151}) {}
 
   void Start(std::unique_ptr<sim::ModuleEmulator> module, bool direct, int speedup) {
     ui::timing::set_speedup(speedup);
-    settings = test::LineSettings(kPort, 19200, kAddress, direct);
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(module));
-    form = std::make_unique<app::MainForm>(host, settings);
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
-        << form->controls.ComPortTestUnAvailable.hint();
+    StartSimulator(std::move(module), TerminalConfigFor(direct));
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
   }
-
-  bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }
 
   // Presses "Прочитать": directly at once, through the terminal once polling has
   // reached it.
   void PressRead(bool direct) {
     auto& c = form->controls;
     if (!direct) {
-      c.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
+      ASSERT_NO_FATAL_FAILURE(StartPolling());
     }
     ASSERT_TRUE(c.ReadButton.enabled());
     c.ReadButton.click();
@@ -160,11 +135,6 @@ class DetectionTest : public ::testing::Test {
     ASSERT_NE(tab.active_name(), page);
   }
 
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
-  std::unique_ptr<app::MainForm> form;
 };
 
 struct Family {

@@ -21,7 +21,6 @@ using modules::esp8266::Esp8266Page;
 using Config = sim::Esp8266Module::Config;
 
 constexpr int kSpeedup = 4;
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
 constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
 constexpr const char* kBusyStatus = "  Модуль Wi-Fi занят: повторите операцию позже";
 

@@ -5,20 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "modules/esp8266/Esp8266Page.h"
-#include "serial/PortSource.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Timing.h"
+#include "support/WindowFixture.h"
 #include "wifi/ModuleTypes.h"
 
 namespace {
@@ -27,17 +20,10 @@ using namespace std::chrono_literals;
 using modules::esp8266::Esp8266Page;
 using Config = sim::Esp8266Module::Config;
 
-constexpr int kPort = 152;
-constexpr std::uint8_t kAddress = 2;
 constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when all is well
 // The pass-through window and the probe windows are wall-clock time at this speed: a busy
 // machine must not stretch a dialogue past them.
 constexpr int kSpeedup = 10;
-
-constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kReset = "  Параметры Wi-Fi сброшены";
-constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
 
 // A module in service: both sides on, joined to a network, a static station address.
 Config InService() {
@@ -58,62 +44,21 @@ app::Presets ShippedPresets() {
   return p;
 }
 
-class Esp8266Rig : public ::testing::Test {
+class Esp8266Rig : public test::WindowTest {
  protected:
-  void SetUp() override {
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 115200;
-    settings.TerminalNetAddress = kAddress;
-  }
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  Esp8266Rig() : WindowTest({kSpeedup, kPatience, 115200, 2}) {}
 
   bool direct() const { return direct_; }
 
   void Start(Config config) {
-    ui::timing::set_speedup(kSpeedup);
-    settings.WIFI_ModuleDirectHandling = direct() ? 1 : 0;
-    sim::TerminalConfig terminal_config;
-    terminal_config.com_number = kPort;
-    terminal_config.description.reset();
-    terminal_config.direct = direct();
-    terminal_config.address = kAddress;
     auto emulator = std::make_unique<sim::Esp8266Module>(std::move(config),
                                                          sim::Esp8266Module::Durations{});
     module = emulator.get();
-    terminal = std::make_unique<sim::TerminalSimulator>(terminal_config, std::move(emulator));
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(),
-                                           ShippedPresets());
-    form->FormShow();
-    page = dynamic_cast<Esp8266Page*>(form->drivers.Page(wifi::kESP8266));
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт");
-    if (!direct()) {
-      auto& c = form->controls;
-      c.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
-    }
+    StartSimulator(std::move(emulator), TerminalConfigFor(direct()));
+    ASSERT_NO_FATAL_FAILURE(StartWindow(ShippedPresets()));
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kESP8266, page));
   }
 
-  bool RunUntil(const std::function<bool()>& condition) {
-    return host.run_until(condition, kPatience);
-  }
-
-  // Presses an enabled button and runs the operation it starts to its end; the status.
-  std::string Operate(ui::Button& button) {
-    auto& c = form->controls;
-    EXPECT_TRUE(RunUntil([&] { return button.enabled(); })) << button.name() << " stays disabled";
-    button.click();
-    EXPECT_NE(form->engine.CurrentOperation.load(), wifi::kNoOperation) << button.name();
-    EXPECT_TRUE(RunUntil([&] {
-      return form->engine.CurrentOperation.load() == wifi::kNoOperation &&
-             form->engine.ProgressTicks.load() == 0;
-    })) << button.name() << " never finished";
-    return c.WiFiMessage.text();
-  }
   std::string Read() { return Operate(form->controls.ReadButton); }
   std::string Write() { return Operate(form->controls.WriteButton); }
   std::string Reset() {
@@ -132,12 +77,7 @@ class Esp8266Rig : public ::testing::Test {
     return text;
   }
 
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
   sim::Esp8266Module* module = nullptr;  // owned by the terminal
-  std::unique_ptr<app::MainForm> form;
   Esp8266Page* page = nullptr;
   bool direct_ = true;
 };

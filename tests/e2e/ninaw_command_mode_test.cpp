@@ -17,8 +17,6 @@ namespace {
 using modules::ninaw::NinaWPage;
 
 constexpr int kSpeedup = 4;
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kReset = "  Параметры Wi-Fi сброшены";
 
 // A terminal's module that starts in command mode.
 sim::NinaWConfiguration InCommandMode() {
@@ -46,14 +44,6 @@ class NinaWCommandModeTest : public test::FaultTest {
     ASSERT_NE(page, nullptr);
   }
 
-  std::string Run(ui::Button& button) {
-    EXPECT_TRUE(RunUntil([&] { return button.enabled(); })) << button.name();
-    button.click();
-    EXPECT_TRUE(RunUntil([&] { return form->engine.ProgressTicks.load() != 0; }));
-    EXPECT_TRUE(RunOperationToEnd());
-    return form->controls.WiFiMessage.text();
-  }
-
   sim::NinaWModule* module = nullptr;  // owned by the terminal
   NinaWPage* page = nullptr;
 };
@@ -61,7 +51,7 @@ class NinaWCommandModeTest : public test::FaultTest {
 TEST_F(NinaWCommandModeTest, IsFoundReadAndShowsItsIdentity) {
   ASSERT_NO_FATAL_FAILURE(Start(InCommandMode()));
   ASSERT_TRUE(module->in_command_mode());
-  ASSERT_EQ(Run(form->controls.ReadButton), kRead);
+  ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
   EXPECT_EQ(form->controls.WiFiModuleType.text(), "NINA-W");
   EXPECT_EQ(page->NINA_W_MakerID.text(), "u-blox");
   EXPECT_EQ(page->NINA_W_ModelID.text(), "NINA-W102");
@@ -72,11 +62,11 @@ TEST_F(NinaWCommandModeTest, IsFoundReadAndShowsItsIdentity) {
 
 TEST_F(NinaWCommandModeTest, AWriteRunsWithoutTheEscape) {
   ASSERT_NO_FATAL_FAILURE(Start(InCommandMode()));
-  ASSERT_EQ(Run(form->controls.ReadButton), kRead);
+  ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
   page->NINA_W_AP_SSID.user_edit("Crane-8");
   page->NINA_W_STA_SecurityKey.user_edit("store-pass-2");
   page->NINA_W_AP_SecurityKey.user_edit("ap-pass-99");
-  ASSERT_EQ(Run(form->controls.WriteButton), kWritten);
+  ASSERT_EQ(Operate(form->controls.WriteButton), kWritten);
   EXPECT_EQ(module->stored().access_point.ssid, "Crane-8");
 }
 
@@ -85,13 +75,13 @@ TEST_F(NinaWCommandModeTest, TheProgramsOwnResetLeavesAModuleTheNextReadFinds) {
   auto in_terminal = InCommandMode();
   in_terminal.start_mode = "1";
   ASSERT_NO_FATAL_FAILURE(Start(in_terminal));
-  ASSERT_EQ(Run(form->controls.ReadButton), kRead);
+  ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
   host.queue_answer(true);
-  ASSERT_EQ(Run(form->controls.ReSetWiFiButton), kReset);
+  ASSERT_EQ(Operate(form->controls.ReSetWiFiButton), kReset);
   ASSERT_TRUE(RunUntil([&] { return module->running() == sim::NinaWConfiguration::Factory(); }));
   ASSERT_TRUE(module->in_command_mode());
 
-  ASSERT_EQ(Run(form->controls.ReadButton), kRead);
+  ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
   EXPECT_EQ(form->controls.WiFiModuleType.text(), "NINA-W");
   EXPECT_EQ(page->NINA_W_ModelID.text(), "NINA-W102");
 }

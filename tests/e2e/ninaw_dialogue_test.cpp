@@ -5,20 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "modules/ninaw/NinaWPage.h"
-#include "serial/PortSource.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/NinaWModule.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Timing.h"
+#include "support/WindowFixture.h"
 #include "wifi/ModuleTypes.h"
 
 namespace {
@@ -26,18 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 using modules::ninaw::NinaWPage;
 
-constexpr int kPort = 152;
-constexpr std::uint8_t kAddress = 3;
 constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when all is well
 // "+++" leaves 0.2 s nominal between the module's answer and the reply test.
 constexpr int kSpeedup = 4;
 constexpr const char* kMakerPassPhrase = "maker-pass-1";
-
-constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-constexpr const char* kReadError = "  Ошибка чтения параметров Wi-Fi";
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
-constexpr const char* kReset = "  Параметры Wi-Fi сброшены";
 
 // A terminal's module with a station joined to "Office".
 sim::NinaWConfiguration Joined() {
@@ -51,68 +35,24 @@ sim::NinaWConfiguration Joined() {
   return c;
 }
 
-class NinaWEndToEnd : public ::testing::Test {
+class NinaWEndToEnd : public test::WindowTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  NinaWEndToEnd() : WindowTest({kSpeedup, kPatience, 19200, 3}) {}
 
   void Start(sim::NinaWConfiguration configuration, bool direct) {
-    ui::timing::set_speedup(kSpeedup);
-    direct_ = direct;
-    settings = test::LineSettings(kPort, 19200, kAddress, direct);
     auto owned = std::make_unique<sim::NinaWModule>(sim::ModuleEmulator::Clock::now(),
                                                     std::move(configuration));
     module = owned.get();
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(owned));
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(),
-                                           app::Presets{kMakerPassPhrase, {}, {}});
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт");
-    page = dynamic_cast<NinaWPage*>(form->drivers.Page(wifi::kNINA_W));
-    ASSERT_NE(page, nullptr);
-    if (!direct) {
-      auto& c = form->controls;
-      c.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
-    }
+    StartSimulator(std::move(owned), TerminalConfigFor(direct));
+    ASSERT_NO_FATAL_FAILURE(StartWindow(app::Presets{kMakerPassPhrase, {}, {}}));
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kNINA_W, page));
   }
 
-  bool RunUntil(const std::function<bool()>& condition) {
-    return host.run_until(condition, kPatience);
-  }
+  std::string Read() { return Operate(form->controls.ReadButton); }
+  std::string Write() { return Operate(form->controls.WriteButton); }
 
-  // Presses a button and runs the operation to its end; the status line's text.
-  std::string Run(ui::Button& button) {
-    auto& engine = form->engine;
-    EXPECT_TRUE(button.enabled()) << button.name();
-    button.click();
-    EXPECT_NE(engine.CurrentOperation.load(), 0);
-    EXPECT_TRUE(RunUntil([&] { return engine.ProgressTicks.load() != 0; })) << "never admitted";
-    EXPECT_TRUE(RunUntil([&] {
-      return engine.ProgressTicks.load() == 0 && engine.CurrentOperation.load() == 0;
-    })) << "never finished";
-    return form->controls.WiFiMessage.text();
-  }
-
-  std::string Read() { return Run(form->controls.ReadButton); }
-  std::string Write() { return Run(form->controls.WriteButton); }
-
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
   sim::NinaWModule* module = nullptr;  // owned by the terminal
-  std::unique_ptr<app::MainForm> form;
   NinaWPage* page = nullptr;
-  bool direct_ = true;
 };
 
 TEST_F(NinaWEndToEnd, ReadShowsTheModuleAndLeavesItInDataMode) {
@@ -193,7 +133,7 @@ TEST_F(NinaWEndToEnd, ResetRestoresTheFactoryConfiguration) {
   ASSERT_NO_FATAL_FAILURE(Start(Joined(), true));
   ASSERT_EQ(Read(), kRead);
   host.queue_answer(true);
-  ASSERT_EQ(Run(form->controls.ReSetWiFiButton), kReset);
+  ASSERT_EQ(Operate(form->controls.ReSetWiFiButton), kReset);
   EXPECT_EQ(module->stored(), sim::NinaWConfiguration::Factory());
   // The factory start mode is command mode, where "+++" is not answered.
   EXPECT_TRUE(RunUntil([&] { return module->running() == sim::NinaWConfiguration::Factory(); }));

@@ -19,13 +19,9 @@
 #include "modules/esp8266/Esp8266Page.h"
 #include "profile/PageFields.h"
 #include "profile/Profile.h"
-#include "serial/PortSource.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
 #include "support/ScopedDataHome.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Timing.h"
+#include "support/WindowFixture.h"
 #include "wifi/ModuleTypes.h"
 
 namespace {
@@ -58,47 +54,19 @@ std::vector<std::string> Seen(wifi::ModulePage& page) {
   return seen;
 }
 
-class SafeWritesWindow : public ::testing::Test {
+class SafeWritesWindow : public test::WindowTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  SafeWritesWindow() : WindowTest({10, kPatience, 115200, 1, kPort}) {}
 
   void Start(Config config, const std::string& lost_line = {}) {
-    ui::timing::set_speedup(10);
-    settings.ComPortNumber = kPort;
-    settings.ComPortBaudRate = 115200;
-    settings.WIFI_ModuleDirectHandling = 1;
-    sim::TerminalConfig t;
-    t.com_number = kPort;
-    t.description.reset();
-    t.direct = true;
     auto emulator = std::make_unique<sim::Esp8266Module>(std::move(config), sim::Esp8266Module::Durations{});
     if (!lost_line.empty()) {
       ASSERT_TRUE(emulator->StoreNothing(lost_line));
     }
     module = emulator.get();
-    terminal = std::make_unique<sim::TerminalSimulator>(t, std::move(emulator));
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource());
-    form->FormShow();
-    page = dynamic_cast<modules::esp8266::Esp8266Page*>(form->drivers.Page(wifi::kESP8266));
-    ASSERT_NE(page, nullptr);
-  }
-
-  // Presses an enabled button or menu entry and runs the operation it starts to its end.
-  std::string Operate(ui::Button& button) {
-    EXPECT_TRUE(host.run_until([&] { return button.enabled(); }, kPatience)) << button.name() << " stays disabled";
-    button.click();
-    EXPECT_NE(form->engine.CurrentOperation.load(), wifi::kNoOperation) << button.name();
-    EXPECT_TRUE(host.run_until(
-        [&] {
-          return form->engine.CurrentOperation.load() == wifi::kNoOperation && form->engine.ProgressTicks.load() == 0;
-        },
-        kPatience))
-        << button.name() << " never finished";
-    return form->controls.WiFiMessage.text();
+    StartSimulator(std::move(emulator), TerminalConfigFor(true));
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kESP8266, page));
   }
 
   std::vector<std::string> Backups() const {
@@ -108,13 +76,8 @@ class SafeWritesWindow : public ::testing::Test {
     return files;
   }
 
-  test::ScopedRuntimeDir runtime_dir;
   test::ScopedDataHome data_home;  // before the form: it takes its backups folder at start
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
   sim::Esp8266Module* module = nullptr;
-  std::unique_ptr<app::MainForm> form;
   modules::esp8266::Esp8266Page* page = nullptr;
 };
 

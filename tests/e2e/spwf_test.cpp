@@ -5,40 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "modules/spwf/SpwfPage.h"
-#include "serial/PortSource.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Spwf01Module.h"
 #include "sim/modules/Spwf04Module.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Timing.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace modules::spwf;
 
-constexpr int kPort = 152;
-constexpr std::uint8_t kAddress = 4;
 // A read's 27 lines take about 6 s of its 10 s collection time; at this speed the 4 s left
 // are 0.5 s, enough for the pauses to overrun on a loaded machine.
 constexpr int kSpeedup = 8;
 constexpr auto kPatience = 30s;  // a bound for hung tests, never reached when all is well
 constexpr const char* kMakerPhrase = "maker-phrase";
-
-constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kReset = "  Параметры Wi-Fi сброшены";
-constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
 
 struct Generation {
   const char* name;
@@ -52,17 +37,11 @@ const Generation kGenerations[] = {
     {"Spwf04", true, "SPWF04SA", "00:80:E1:B8:01:2F"},
 };
 
-class SpwfEndToEnd : public ::testing::TestWithParam<Generation> {
+class SpwfEndToEnd : public test::WindowTest, public ::testing::WithParamInterface<Generation> {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  SpwfEndToEnd() : WindowTest({kSpeedup, kPatience, 115200, 4}) {}
 
   void Start(bool direct = true) {
-    ui::timing::set_speedup(kSpeedup);
-    settings = test::LineSettings(kPort, 115200, kAddress, direct);
     std::unique_ptr<sim::SpwfModule> made;
     if (GetParam().spwf04) {
       made = std::make_unique<sim::Spwf04Module>(direct);
@@ -70,43 +49,16 @@ class SpwfEndToEnd : public ::testing::TestWithParam<Generation> {
       made = std::make_unique<sim::Spwf01Module>(direct);
     }
     module = made.get();
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
+    auto config = TerminalConfigFor(direct);
     // A pass-through long enough for the whole read: detection and 25 lines take about 8 s.
     config.pass_through = 15s;
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(made));
+    StartSimulator(std::move(made), config);
     app::Presets presets;
     presets.MakerNetworkPassPhrase = kMakerPhrase;
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(), presets);
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт");
-    page = dynamic_cast<SpwfPage*>(form->drivers.Page(wifi::kSPWF));
-    ASSERT_NE(page, nullptr);
-    if (!direct) {
-      form->controls.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] {
-        return !form->controls.SerialNumber.text().empty() && form->controls.ReadButton.enabled();
-      }));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWindow(presets));
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kSPWF, page));
   }
 
-  bool RunUntil(const std::function<bool()>& condition) {
-    return host.run_until(condition, kPatience);
-  }
-
-  // Presses an operation's button and runs the operation to its end; the status shown.
-  std::string Operate(ui::Button& button) {
-    EXPECT_TRUE(button.enabled()) << button.name();
-    button.click();
-    EXPECT_TRUE(RunUntil([&] { return form->engine.ProgressTicks.load() != 0; }));
-    EXPECT_TRUE(RunUntil([&] {
-      return form->engine.ProgressTicks.load() == 0 && form->engine.CurrentOperation.load() == 0;
-    }));
-    return form->controls.WiFiMessage.text();
-  }
   std::string Read() { return Operate(form->controls.ReadButton); }
   std::string Write() { return Operate(form->controls.WriteButton); }
   std::string Reset() {
@@ -114,12 +66,7 @@ class SpwfEndToEnd : public ::testing::TestWithParam<Generation> {
     return Operate(form->controls.ReSetWiFiButton);
   }
 
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
   sim::SpwfModule* module = nullptr;  // owned by the terminal
-  std::unique_ptr<sim::TerminalSimulator> terminal;
-  std::unique_ptr<app::MainForm> form;
   SpwfPage* page = nullptr;
 };
 
@@ -127,6 +74,7 @@ TEST_P(SpwfEndToEnd, ReadsTheModuleDirectlyAndThroughTheTerminal) {
   for (const bool direct : {true, false}) {
     SCOPED_TRACE(direct ? "direct" : "through the terminal");
     TearDown();
+    SetUp();
     ASSERT_NO_FATAL_FAILURE(Start(direct));
     ASSERT_EQ(Read(), kRead);
     EXPECT_EQ(form->controls.WiFiModuleType.text(), GetParam().spwf04 ? "SPWF04" : "SPWF01");

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
 
 // A module made for the test and what it keeps stored, as one comparable text.
 struct Made {
@@ -139,14 +138,6 @@ class WriteBackTest : public test::FaultTest, public ::testing::WithParamInterfa
     test::FaultTest::SetUp();
     ui::timing::set_speedup(GetParam().speedup);
   }
-
-  std::string Run(ui::Button& button) {
-    EXPECT_TRUE(RunUntil([&] { return button.enabled(); })) << button.name();
-    button.click();
-    EXPECT_TRUE(RunUntil([&] { return form->engine.ProgressTicks.load() != 0; }));
-    EXPECT_TRUE(RunOperationToEnd());
-    return form->controls.WiFiMessage.text();
-  }
 };
 
 TEST_P(WriteBackTest, AnUnchangedPageWrittenBackChangesNothingStored) {
@@ -155,8 +146,8 @@ TEST_P(WriteBackTest, AnUnchangedPageWrittenBackChangesNothingStored) {
   const std::string before = stored();
   StartTerminal(std::move(made.module), true);
   ASSERT_NO_FATAL_FAILURE(OpenForm());
-  ASSERT_EQ(Run(form->controls.ReadButton), kRead);
-  ASSERT_EQ(Run(form->controls.WriteButton), kWritten);
+  ASSERT_EQ(Operate(form->controls.ReadButton), kRead);
+  ASSERT_EQ(Operate(form->controls.WriteButton), kWritten);
   EXPECT_EQ(stored(), before);
 }
 

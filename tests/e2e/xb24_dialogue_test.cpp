@@ -5,95 +5,52 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
 #include "modules/xb24/Xb24Page.h"
-#include "serial/PortSource.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Xb24Module.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
+#include "support/WindowFixture.h"
 #include "ui/Text.h"
-#include "ui/Timing.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using modules::xb24::Xb24Page;
 
-constexpr int kPort = 152;
-constexpr std::uint8_t kAddress = 4;
 constexpr std::uint32_t kSerial = 123456;  // 1E240
 constexpr auto kPatience = 40s;  // a bound for hung tests, never reached when all is well
 // The "+++" answer comes 0.2 s nominal before the detection looks for it: at this speed
 // that leaves 67 ms for a busy machine to deliver it.
 constexpr int kSpeedup = 3;
 
-constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-constexpr const char* kWritten = "  Параметры Wi-Fi записаны";
-constexpr const char* kWriteError = "  Ошибка записи параметров Wi-Fi";
-constexpr const char* kResetDone = "  Параметры Wi-Fi сброшены";
 constexpr const char* kAccessPointRefused = "  Тип сети \"Access Point\" (точка доступа) невозможен";
 
 std::string Wire(const std::string& utf8) { return ui::text::utf8_to_cp1251(utf8).value(); }
 
-class Xb24DialogueTest : public ::testing::Test {
+class Xb24DialogueTest : public test::WindowTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
-  }
+  Xb24DialogueTest() : WindowTest({kSpeedup, kPatience, 19200, 4}) {}
 
   void Start(bool direct, bool access_point_supported = true) {
-    ui::timing::set_speedup(kSpeedup);
-    settings = test::LineSettings(kPort, 19200, kAddress, direct);
     auto xb24 = std::make_unique<sim::Xb24Module>();
     xb24->set_access_point_supported(access_point_supported);
     module = xb24.get();
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
+    auto config = TerminalConfigFor(direct);
     config.serial_number = kSerial;
     // An XB24 write gets no budget beyond the 10 s of the pass-through: a terminal that
     // hands the line over for exactly as long may still own it when the window's first
     // poll after the write goes out. Ours gives it back a little earlier.
     config.pass_through = 9000ms;
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(xb24));
+    StartSimulator(std::move(xb24), config);
     app::Presets presets;
     presets.MakerNetworkPassPhrase = "velotrandem4k";
-    form = std::make_unique<app::MainForm>(host, settings, serial::MakeSystemPortSource(), presets);
-    form->FormShow();
-    ASSERT_EQ(form->controls.ComPortTestUnAvailable.text(), "открыт")
-        << form->controls.ComPortTestUnAvailable.hint();
-    page = dynamic_cast<Xb24Page*>(form->drivers.Page(wifi::kXB24));
-    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWindow(presets));
+    ASSERT_NO_FATAL_FAILURE(FindPage(wifi::kXB24, page));
     if (!direct) {
-      form->controls.RequestAddress.click();
-      ASSERT_TRUE(RunUntil([&] { return form->controls.SerialNumber.text() == std::to_string(kSerial); }));
+      ASSERT_EQ(form->controls.SerialNumber.text(), std::to_string(kSerial));
     }
-  }
-
-  bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }
-
-  // Presses an operation's button and runs the operation to its end; the status it shows.
-  std::string Operate(ui::Button& button) {
-    EXPECT_TRUE(button.enabled()) << button.name();
-    auto& engine = form->engine;
-    button.click();
-    EXPECT_TRUE(RunUntil([&] { return engine.ProgressTicks.load() != 0; })) << "never admitted";
-    EXPECT_TRUE(RunUntil([&] {
-      return engine.ProgressTicks.load() == 0 && engine.CurrentOperation.load() == wifi::kNoOperation;
-    })) << "never finished";
-    return form->controls.WiFiMessage.text();
   }
 
   // What the last operation found, sent and received: shown when an operation ends
@@ -111,12 +68,7 @@ class Xb24DialogueTest : public ::testing::Test {
     return text;
   }
 
-  test::ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
   sim::Xb24Module* module = nullptr;  // owned by the terminal
-  std::unique_ptr<app::MainForm> form;
   Xb24Page* page = nullptr;
 };
 
@@ -173,7 +125,7 @@ TEST_F(Xb24DialogueTest, ReadWriteReadBackAndReset) {
   EXPECT_EQ(p.Encryption.selected_text(), "WPA2");
 
   host.queue_answer(true);
-  ASSERT_EQ(Operate(c.ReSetWiFiButton), kResetDone) << Dialogue();
+  ASSERT_EQ(Operate(c.ReSetWiFiButton), kReset) << Dialogue();
   EXPECT_EQ(module->Saved("ID"), "");
   EXPECT_EQ(module->Saved("AH"), "2");
   EXPECT_EQ(module->Saved("DE"), "2616");

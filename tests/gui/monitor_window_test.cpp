@@ -29,6 +29,7 @@
 #include "gui/QtHost.h"
 #include "monitor/ExchangeLog.h"
 #include "monitor/SerialMonitor.h"
+#include "support/LocalTime.h"
 #include "support/ScopedRuntimeDir.h"
 
 namespace {
@@ -36,17 +37,7 @@ namespace {
 using gui_test::processUntil;
 using monitor::WallClock;
 
-WallClock::time_point LocalTime(int hour, int minute, int second, int ms) {
-  tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 15;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return WallClock::from_time_t(mktime(&t)) + std::chrono::milliseconds(ms);
-}
+using test::LocalTime;
 
 std::optional<std::string> MaskPsk(std::string_view line) {
   std::string out(line);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window model against a simulated terminal and module on a real pty, with what
-// every fault case checks once the fault has struck: the operation ended, the worker
+// The main window model against a simulated terminal and module on a real pty (WindowTest),
+// with what every fault case checks once the fault has struck: the operation ended, the worker
 // waits for nothing, no thread is left behind, nothing spins, and the program works
 // again once the fault is gone. Device changes reach the window through a gate, so a
 // test can let the line die before the window hears of it.
@@ -19,13 +19,9 @@
 #include <utility>
 
 #include "app/MainForm.h"
-#include "app/Settings.h"
 #include "serial/DeviceWatcher.h"
-#include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
-#include "support/LineSettings.h"
-#include "support/ScopedRuntimeDir.h"
-#include "ui/HeadlessHost.h"
+#include "support/WindowFixture.h"
 #include "ui/Timing.h"
 #include "wifi/ModuleTypes.h"
 
@@ -50,7 +46,7 @@ inline std::chrono::nanoseconds ProcessCpuTime() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-class FaultTest : public ::testing::Test {
+class FaultTest : public WindowTest {
  public:
   static constexpr int kPort = 152;
   static constexpr std::uint8_t kAddress = 4;
@@ -60,37 +56,25 @@ class FaultTest : public ::testing::Test {
   // A spinning thread uses all of the interval; a quiet program a few per cent.
   static constexpr double kMaxIdleCpuShare = 0.30;
 
-  static constexpr const char* kRead = "  Параметры Wi-Fi прочитаны";
-  static constexpr const char* kReadError = "  Ошибка чтения параметров Wi-Fi";
-
  protected:
-  void SetUp() override {
-    ui::timing::set_speedup(kSpeedup);
-    settings = test::LineSettings(kPort, 19200, kAddress, false);
-  }
+  FaultTest() : WindowTest({kSpeedup, kPatience, 19200, kAddress, kPort}) {}
+
   void TearDown() override {
     watcher.reset();
-    form.reset();
-    terminal.reset();
-    ui::timing::set_speedup(1);
+    WindowTest::TearDown();
   }
 
   // The simulator with this module behind it (an ESP8266 when none is given); `direct`:
   // no terminal, the module sits on the line and the program talks to it directly.
   void StartTerminal(std::unique_ptr<sim::ModuleEmulator> module = nullptr, bool direct = false) {
     direct_ = direct;
-    settings.WIFI_ModuleDirectHandling = direct ? 1 : 0;
     if (!module) module = std::make_unique<sim::Esp8266Module>();
-    sim::TerminalConfig config;
-    config.com_number = kPort;
-    config.description.reset();
-    config.direct = direct;
-    config.address = kAddress;
+    const sim::TerminalConfig config = TerminalConfigFor(direct);
     // ThreadSanitizer starts a helper thread with the process's first thread; one thread
     // started and joined here keeps it out of the simulator's count.
     std::thread([] {}).join();
     const int before = ThreadCount();
-    terminal = std::make_unique<sim::TerminalSimulator>(config, std::move(module));
+    StartSimulator(std::move(module), config);
     simulator_threads = ThreadCount() - before;
   }
 
@@ -121,18 +105,6 @@ class FaultTest : public ::testing::Test {
     held_device_changes = 0;
   }
 
-  bool RunUntil(const std::function<bool()>& condition) { return host.run_until(condition, kPatience); }
-
-  // Polling on until the terminal has answered and "Прочитать" is offered.
-  void StartPolling() {
-    auto& c = form->controls;
-    ASSERT_TRUE(c.RequestAddress.enabled());
-    c.RequestAddress.click();
-    // The port reopens first; polling starts once it has had its pause.
-    ASSERT_TRUE(RunUntil([&] { return form->poll.PollActive; }));
-    ASSERT_TRUE(RunUntil([&] { return !c.SerialNumber.text().empty() && c.ReadButton.enabled(); }));
-  }
-
   // "Прочитать", through the terminal once polling has reached it.
   void PressRead() {
     auto& c = form->controls;
@@ -150,12 +122,6 @@ class FaultTest : public ::testing::Test {
     c.WriteButton.click();
     ASSERT_EQ(form->engine.CurrentOperation.load(), wifi::kWrite);
   }
-
-  bool OperationOver() const {
-    return form->engine.ProgressTicks.load() == 0 && form->engine.CurrentOperation.load() == 0;
-  }
-  // Admitted (or not) and counted down to its end.
-  bool RunOperationToEnd() { return RunUntil([&] { return OperationOver(); }); }
 
   // A read from the button to its result, as the operator does it.
   void ExpectReadWorks(const char* module_name = "ESP8266") {
@@ -214,11 +180,6 @@ class FaultTest : public ::testing::Test {
     EXPECT_EQ(form->engine.CurrentOperation.load(), wifi::kNoOperation);
   }
 
-  ScopedRuntimeDir runtime_dir;  // first: the ports directory comes from it
-  ui::HeadlessHost host;
-  app::TProgramSettings settings;
-  std::unique_ptr<sim::TerminalSimulator> terminal;
-  std::unique_ptr<app::MainForm> form;
   std::unique_ptr<serial::DeviceWatcher> watcher;
   int simulator_threads = 0;  // what one plugged-in simulator runs
   bool hold_device_changes = false;

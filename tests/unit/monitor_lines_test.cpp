@@ -19,6 +19,7 @@
 #include "monitor/ExchangeLog.h"
 #include "monitor/MonitorLines.h"
 #include "monitor/SerialMonitor.h"
+#include "support/LocalTime.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/HeadlessHost.h"
 
@@ -108,18 +109,7 @@ TEST(MonitorLines, TheStoreKeepsTheLastLinesAndNumbersThem) {
   EXPECT_EQ(store.lines().back().number, 251u);
 }
 
-// A local wall-clock time, whatever the machine's time zone.
-WallClock::time_point LocalTime(int hour, int minute, int second, int ms) {
-  tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 15;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return WallClock::from_time_t(mktime(&t)) + std::chrono::milliseconds(ms);
-}
+using test::LocalTime;
 
 TEST(MonitorLines, TimeTextAndHex) {
   EXPECT_EQ(monitor::FormatTime(LocalTime(13, 5, 9, 42)), "13:05:09.042");

@@ -79,21 +79,8 @@ void Bw16Driver::PrepareWrite() {}  // no per-line write replies are kept
 
 // --- run hooks ---
 
-void Bw16Driver::BeginRun(wifi::WiFiThreadType& worker, int collect_ticks, Flag& started,
-                          Flag& send_ok) {
-  auto& engine = worker.Engine();
-  worker.AwaitingReply.store(0);
-  worker.DialogueComplete.store(0);
-  worker.AbortWait.store(0);
-  worker.ModuleFound.store(1);
-  engine.WaitTicks.store(collect_ticks);
-  engine.SetWorkerState(wifi::kCollecting);
-  started.store(1);
-  send_ok.store(1);
-}
-
 void Bw16Driver::StepRead(wifi::WiFiThreadType& worker) {
-  BeginRun(worker, kReadCollectTicks, worker.ReadStarted, worker.ReadSendOk);
+  worker.BeginCollecting(kReadCollectTicks, worker.ReadStarted, worker.ReadSendOk);
   Dialogue dialogue(worker);
   dialogue.SettleLine();
   // The module is switched to automatic connection on every read.
@@ -115,7 +102,7 @@ void Bw16Driver::StepRead(wifi::WiFiThreadType& worker) {
 void Bw16Driver::StepWrite(wifi::WiFiThreadType& worker) {
   worker.ClearReplyBuffers();
   worker.ClearExchangeText();
-  BeginRun(worker, kWriteCollectTicks, worker.WriteStarted, worker.WriteSendOk);
+  worker.BeginCollecting(kWriteCollectTicks, worker.WriteStarted, worker.WriteSendOk);
   Dialogue dialogue(worker);
   dialogue.SettleLine();
   dialogue.Send(kWriteOpening.line, kWriteOpening.pause_ms);
@@ -138,7 +125,7 @@ void Bw16Driver::StepWrite(wifi::WiFiThreadType& worker) {
 void Bw16Driver::StepReset(wifi::WiFiThreadType& worker) {
   worker.ClearReplyBuffers();
   worker.ClearExchangeText();
-  BeginRun(worker, kResetCollectTicks, worker.ResetStarted, worker.ResetSendOk);
+  worker.BeginCollecting(kResetCollectTicks, worker.ResetStarted, worker.ResetSendOk);
   Dialogue dialogue(worker);
   dialogue.Send(kResetOpening.line, kResetOpening.pause_ms);
   dialogue.SendCounted(kResetRestore.line, kResetRestore.pause_ms, false, worker.ResetSendOk);

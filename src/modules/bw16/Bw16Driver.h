@@ -25,11 +25,6 @@ class Bw16Driver : public wifi::ModuleDriver {
   WriteTable writes;
 
  private:
-  using Flag = std::atomic<std::uint8_t>;  // the worker's flags
-
-  // The run hooks' common opening: collection time, state 23, the operation's flags.
-  static void BeginRun(wifi::WiFiThreadType& worker, int collect_ticks, Flag& started,
-                       Flag& send_ok);
   // Takes the snapshot and upper-cases the reply buffer; nothing when nothing came.
   template <typename Judge>
   static bool JudgeReplies(wifi::WiFiThreadType& worker, Judge judge);

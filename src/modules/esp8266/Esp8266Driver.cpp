@@ -21,20 +21,6 @@ std::string EntryLine(const WriteCommand& command, const WriteArgument& argument
   return Line(UpperAscii(command.prefix) + argument.text);
 }
 
-// The run hook's prologue: the collection time starts here, and the state leaves 20-22
-// so that the hook runs once.
-void BeginRun(WiFiThreadType& worker, int collect_ticks, Flag& started, Flag& send_ok) {
-  auto& engine = worker.Engine();
-  engine.WaitTicks.store(collect_ticks);
-  engine.SetWorkerState(wifi::kCollecting);
-  started.store(1);
-  send_ok.store(1);
-  worker.AwaitingReply.store(0);
-  worker.DialogueComplete.store(0);
-  worker.AbortWait.store(0);
-  worker.ModuleFound.store(1);
-}
-
 // Late bytes of detection are dropped before the dialogue starts.
 void Settle(WiFiThreadType& worker) {
   worker.Port().SetReadActive(true);
@@ -130,7 +116,7 @@ void Esp8266Driver::PrepareRead() { read_ = ReadStore{}; }
 void Esp8266Driver::PrepareWrite() {}
 
 void Esp8266Driver::StepRead(WiFiThreadType& worker) {
-  BeginRun(worker, kReadCollectTicks, worker.ReadStarted, worker.ReadSendOk);
+  worker.BeginCollecting(kReadCollectTicks, worker.ReadStarted, worker.ReadSendOk);
   worker.ClearExchangeText();
   Settle(worker);
 
@@ -157,7 +143,7 @@ void Esp8266Driver::StepRead(WiFiThreadType& worker) {
 void Esp8266Driver::StepWrite(WiFiThreadType& worker) {
   worker.ClearReplyBuffers();
   worker.ClearExchangeText();
-  BeginRun(worker, kWriteCollectTicks, worker.WriteStarted, worker.WriteSendOk);
+  worker.BeginCollecting(kWriteCollectTicks, worker.WriteStarted, worker.WriteSendOk);
   Settle(worker);
 
   const std::string opening = Line(kWriteOpeningLine);
@@ -189,7 +175,7 @@ void Esp8266Driver::StepWrite(WiFiThreadType& worker) {
 void Esp8266Driver::StepReset(WiFiThreadType& worker) {
   worker.ClearReplyBuffers();
   worker.ClearExchangeText();
-  BeginRun(worker, kResetCollectTicks, worker.ResetStarted, worker.ResetSendOk);
+  worker.BeginCollecting(kResetCollectTicks, worker.ResetStarted, worker.ResetSendOk);
 
   const std::string restore = Line(kRestoreLine);
   if (worker.SendCommandLine(restore)) {

@@ -86,6 +86,8 @@ void NinaWDriver::InitCommandTables() { writes_ = InitialWriteTable(); }
 
 void NinaWDriver::PrepareRead() { store_.ClearReplies(); }
 
+void NinaWDriver::PrepareWrite() {}  // nothing to clear before a write
+
 void NinaWDriver::StepRead(wifi::WiFiThreadType& w) {
   Open(w, w.ReadStarted, w.ReadSendOk);
   SendAfterReply(w, kEchoOff, w.ReadSendOk);

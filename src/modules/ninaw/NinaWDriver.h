@@ -18,19 +18,7 @@ class NinaWDriver : public wifi::ModuleDriver {
   // within them, or the operation ends unjudged and fails. A read takes some 25.
   static constexpr int kCollectTicks = 80;
 
-  void InitCommandTables() override;
-  void PrepareRead() override;
-  void PrepareWrite() override {}
-
-  void StepRead(wifi::WiFiThreadType& worker) override;
-  void StepWrite(wifi::WiFiThreadType& worker) override;
-  void StepReset(wifi::WiFiThreadType& worker) override;
-
-  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
-
-  std::string MaskSecrets(std::string_view line) const override;
+#include "modules/DriverHooks.inc"
 
   // The page's side: it shows and presets the read store and fills the write table,
   // never while a dialogue of this family runs.

@@ -105,15 +105,7 @@ class NinaWPage : public wifi::ModulePage, public NinaWControls {
  public:
   NinaWPage(app::MainForm& form, NinaWDriver& driver);
 
-  void InitPage() override;
-  void ClearPage() override;
-  void ShowPage() override;
-  void LockPage() override;
-  void UnlockPage() override;
-  void PresetPage() override;
-  void CollectPage() override;
-
-  ui::PageLayout Layout() override;
+#include "modules/PageHooks.inc"
 
  private:
   // What a read found that the lists cannot show; empty: nothing kept.

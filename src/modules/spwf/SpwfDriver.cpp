@@ -18,19 +18,18 @@ constexpr int kAfterSendMs = 70;
 constexpr int kSettleMs = 150;
 }  // namespace
 
+void SpwfDriver::InitCommandTables() {}  // the tables are constexpr data
+void SpwfDriver::PrepareRead() {}        // the parse blanks the read values itself
+void SpwfDriver::PrepareWrite() {}       // no per-command reply store
+
+std::string SpwfDriver::MaskSecrets(std::string_view line) const { return MaskPassPhrase(line); }
+
 const Generation& SpwfDriver::GenerationOf(wifi::WiFiThreadType& worker) {
   return worker.Engine().Spwf04Flag.load() != 0 ? kSpwf04 : kSpwf01;
 }
 
 void SpwfDriver::BeginDialogue(wifi::WiFiThreadType& worker, Flag& started, Flag& send_ok) {
-  worker.Engine().WaitTicks.store(kCollectTicks);
-  worker.Engine().WorkerState.store(wifi::kCollecting);
-  started.store(1);
-  send_ok.store(1);
-  worker.AwaitingReply.store(0);
-  worker.DialogueComplete.store(0);
-  worker.AbortWait.store(0);
-  worker.ModuleFound.store(1);
+  worker.BeginCollecting(kCollectTicks, started, send_ok);
   worker.ClearExchangeText();
 }
 

@@ -25,19 +25,7 @@ class SpwfDriver : public wifi::ModuleDriver {
  public:
   SpwfDriver() = default;
 
-  void InitCommandTables() override {}  // the tables are constexpr data
-  void PrepareRead() override {}        // the parse blanks the read values itself
-  void PrepareWrite() override {}       // no per-command reply store
-
-  void StepRead(wifi::WiFiThreadType& worker) override;
-  void StepWrite(wifi::WiFiThreadType& worker) override;
-  void StepReset(wifi::WiFiThreadType& worker) override;
-
-  bool ParseReadReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckWriteReplies(wifi::WiFiThreadType& worker) override;
-  bool CheckResetReplies(wifi::WiFiThreadType& worker) override;
-
-  std::string MaskSecrets(std::string_view line) const override { return MaskPassPhrase(line); }
+#include "modules/DriverHooks.inc"
 
   // --- stores (UI thread between operations; the worker during one) ---
   const ReadValues& ReadValuesStore() const { return read_values_; }

@@ -24,14 +24,7 @@ class SpwfPage : public wifi::ModulePage {
  public:
   SpwfPage(app::MainForm& form, SpwfDriver& driver);
 
-  void InitPage() override;
-  void ClearPage() override;
-  void ShowPage() override;
-  void LockPage() override;
-  void UnlockPage() override;
-  void PresetPage() override;
-  void CollectPage() override;
-  ui::PageLayout Layout() override;
+#include "modules/PageHooks.inc"
 
   // The controls by name; the kind must match the description.
   ui::Edit& edit(SpwfControl control);

@@ -105,15 +105,7 @@ std::vector<std::string> Bw16Module::lines() const {
 }
 
 void Bw16Module::InitCommands() {
-  commands_.Add("AT", [](std::string_view) { return std::string(kOk); });
-  commands_.Add("ATE0", [this](std::string_view) {
-    echo_ = false;
-    return std::string(kOk);
-  });
-  commands_.Add("ATE1", [this](std::string_view) {
-    echo_ = true;
-    return std::string(kOk);
-  });
+  AddAttentionAndEcho(commands_, echo_, std::string(kOk));
   // A restart forgets the echo; the configuration is kept.
   commands_.Add("AT+RST", [this](std::string_view) {
     echo_ = false;

@@ -42,4 +42,16 @@ std::optional<std::string> CommandTable::Answer(std::string_view line) const {
   return best->handler(line.substr(best->command.size()));
 }
 
+void AddAttentionAndEcho(CommandTable& table, bool& echo, std::string ok) {
+  table.Add("AT", [ok](std::string_view) { return ok; });
+  table.Add("ATE0", [&echo, ok](std::string_view) {
+    echo = false;
+    return ok;
+  });
+  table.Add("ATE1", [&echo, ok](std::string_view) {
+    echo = true;
+    return ok;
+  });
+}
+
 }  // namespace sim

@@ -40,6 +40,10 @@ class CommandTable {
   std::vector<Row> ignored_;
 };
 
+// The rows an AT module shares: "AT" answered `ok`, "ATE0"/"ATE1" switching `echo` off/on.
+// `echo` must outlive the table.
+void AddAttentionAndEcho(CommandTable& table, bool& echo, std::string ok);
+
 // Upper-cases ASCII letters only; other bytes stay as they are.
 std::string UpperAscii(std::string_view text);
 

@@ -214,15 +214,7 @@ std::string Esp8266Module::Restart() {
 // --- command table ---
 
 void Esp8266Module::InitCommands() {
-  commands_.Add("AT", [](std::string_view) { return std::string(kOk); });
-  commands_.Add("ATE0", [this](std::string_view) {
-    echo_ = false;
-    return std::string(kOk);
-  });
-  commands_.Add("ATE1", [this](std::string_view) {
-    echo_ = true;
-    return std::string(kOk);
-  });
+  AddAttentionAndEcho(commands_, echo_, std::string(kOk));
   commands_.Add("AT+GMR", [](std::string_view) { return std::string(kVersions) + "OK\r\n"; });
   commands_.Add("AT+RST", [this](std::string_view) { return Restart(); });
   commands_.Add("AT+RESTORE", [this](std::string_view) {

@@ -6,7 +6,7 @@ namespace {
 
 std::string Error(std::string_view text) { return "\r\nERROR: " + std::string(text) + "\r\n"; }
 
-SpwfModule::Variables FactoryVariables() {
+SpwfModule::Variables Identity() {
   return {
       {"nv_manuf", "ST"},
       {"nv_model", "SPWF01SA.11"},
@@ -14,18 +14,6 @@ SpwfModule::Variables FactoryVariables() {
       {"nv_wifi_macaddr", std::string(Spwf01Module::kMacAddress)},
       {"localecho1", "0"},
       {"ip_hostname", "iwm-B7-C8-9A"},
-      {"wifi_channelnum", "6"},
-      {"wifi_mode", "1"},
-      {"wifi_auth_type", "0"},
-      {"ip_use_httpd", "1"},
-      {"wifi_priv_mode", "2"},
-      {"wifi_wpa_psk_text", "anylonglivedkey"},
-      {"ip_use_dhcpd", "1"},
-      {"ip_use_dhcpc", "1"},
-      {"ip_ipaddr", "192.168.0.50"},
-      {"ip_netmask", "255.255.255.0"},
-      {"ip_gw", "192.168.0.1"},
-      {"ip_dns1", "192.168.0.1"},
   };
 }
 
@@ -41,11 +29,14 @@ std::string Banner() {
 }  // namespace
 
 Spwf01Module::Spwf01Module(bool boot_banner, Clock::time_point boot)
-    : SpwfModule({FactoryVariables(), "ST_SPWF01"},
-                 {{"build", "140918-c9a9e51"},
-                  {"fw_version", "3.5.3"},
-                  {"reset_reason", "Power on"}},
-                 Banner(), boot_banner, boot) {
+    : SpwfModule({"\r\nOK\r\n", "#  ", " = ", "#  Network", Error("Invalid argument"),
+                  Error("Invalid argument"), Error("Command not found")},
+                 {Identity(), "ST_SPWF01",
+                  {{"build", "140918-c9a9e51"},
+                   {"fw_version", "3.5.3"},
+                   {"reset_reason", "Power on"}},
+                  Banner()},
+                 boot_banner, boot) {
   InitCommands();
 }
 
@@ -65,19 +56,5 @@ void Spwf01Module::InitCommands() {
     return Answer({Ok()});
   });
 }
-
-std::string Spwf01Module::Ok() const { return "\r\nOK\r\n"; }
-
-std::string Spwf01Module::VariableLine(std::string_view name, std::string_view value) const {
-  return "#  " + std::string(name) + " = " + std::string(value) + "\r\n";
-}
-
-std::string Spwf01Module::SsidLine(std::string_view ssid) const {
-  return "#  Network:" + std::string(SsidGap()) + std::string(ssid) + "\r\n";
-}
-
-std::string Spwf01Module::UnknownVariable() const { return Error("Invalid argument"); }
-std::string Spwf01Module::BadValue() const { return Error("Invalid argument"); }
-std::string Spwf01Module::UnknownCommand() const { return Error("Command not found"); }
 
 }  // namespace sim

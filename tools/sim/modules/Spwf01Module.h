@@ -23,14 +23,6 @@ class Spwf01Module : public SpwfModule {
 
   static constexpr std::string_view kMacAddress = "00:80:E1:B7:C8:9A";
 
- protected:
-  std::string Ok() const override;
-  std::string VariableLine(std::string_view name, std::string_view value) const override;
-  std::string SsidLine(std::string_view ssid) const override;
-  std::string UnknownVariable() const override;
-  std::string BadValue() const override;
-  std::string UnknownCommand() const override;
-
  private:
   void InitCommands();
 };

@@ -8,7 +8,7 @@ std::string Error(int code, std::string_view text) {
   return "AT-S.ERROR:" + std::to_string(code) + ":" + std::string(text) + "\r\n";
 }
 
-SpwfModule::Variables FactoryVariables() {
+SpwfModule::Variables Identity() {
   return {
       {"nv_manuf", "ST"},
       {"nv_model", "SPWF04SA"},
@@ -16,18 +16,6 @@ SpwfModule::Variables FactoryVariables() {
       {"nv_wifi_macaddr", std::string(Spwf04Module::kMacAddress)},
       {"console_echo", "0"},
       {"ip_hostname", "SPWF04S-B8012F"},
-      {"wifi_channelnum", "6"},
-      {"wifi_mode", "1"},
-      {"wifi_auth_type", "0"},
-      {"ip_use_httpd", "1"},
-      {"wifi_priv_mode", "2"},
-      {"wifi_wpa_psk_text", "anylonglivedkey"},
-      {"ip_use_dhcpd", "1"},
-      {"ip_use_dhcpc", "1"},
-      {"ip_ipaddr", "192.168.0.50"},
-      {"ip_netmask", "255.255.255.0"},
-      {"ip_gw", "192.168.0.1"},
-      {"ip_dns1", "192.168.0.1"},
   };
 }
 
@@ -43,11 +31,14 @@ std::string Banner() {
 }  // namespace
 
 Spwf04Module::Spwf04Module(bool boot_banner, Clock::time_point boot)
-    : SpwfModule({FactoryVariables(), "ST_SPWF04"},
-                 {{"build", "170216-fd39c59"},
-                  {"fw_version", "1.0.0"},
-                  {"reset_reason", "Power on"}},
-                 Banner(), boot_banner, boot) {
+    : SpwfModule({"AT-S.OK\r\n", "AT-S.Var:", "=", "AT-S.Network", Error(2, "Invalid parameter"),
+                  Error(2, "Invalid parameter"), Error(1, "Command not found")},
+                 {Identity(), "ST_SPWF04",
+                  {{"build", "170216-fd39c59"},
+                   {"fw_version", "1.0.0"},
+                   {"reset_reason", "Power on"}},
+                  Banner()},
+                 boot_banner, boot) {
   InitCommands();
 }
 
@@ -73,19 +64,5 @@ std::string Spwf04Module::SwitchRadio(bool on) {
   radio_on_ = on;
   return Answer({Ok()});
 }
-
-std::string Spwf04Module::Ok() const { return "AT-S.OK\r\n"; }
-
-std::string Spwf04Module::VariableLine(std::string_view name, std::string_view value) const {
-  return "AT-S.Var:" + std::string(name) + "=" + std::string(value) + "\r\n";
-}
-
-std::string Spwf04Module::SsidLine(std::string_view ssid) const {
-  return "AT-S.Network:" + std::string(SsidGap()) + std::string(ssid) + "\r\n";
-}
-
-std::string Spwf04Module::UnknownVariable() const { return Error(2, "Invalid parameter"); }
-std::string Spwf04Module::BadValue() const { return Error(2, "Invalid parameter"); }
-std::string Spwf04Module::UnknownCommand() const { return Error(1, "Command not found"); }
 
 }  // namespace sim

@@ -22,14 +22,6 @@ class Spwf04Module : public SpwfModule {
 
   static constexpr std::string_view kMacAddress = "00:80:E1:B8:01:2F";
 
- protected:
-  std::string Ok() const override;
-  std::string VariableLine(std::string_view name, std::string_view value) const override;
-  std::string SsidLine(std::string_view ssid) const override;
-  std::string UnknownVariable() const override;
-  std::string BadValue() const override;
-  std::string UnknownCommand() const override;
-
  private:
   void InitCommands();
   std::string SwitchRadio(bool on);

@@ -71,15 +71,35 @@ const SpwfModule::Variables kLease = {{"ip_ipaddr", "192.168.1.117"},
 
 }  // namespace
 
-SpwfModule::SpwfModule(Configuration factory, Variables status, std::string banner,
-                       bool boot_banner, Clock::time_point boot)
-    : factory_(factory),
-      saved_(factory),
-      running_(std::move(factory)),
-      status_(std::move(status)),
-      banner_text_(std::move(banner)),
+SpwfModule::SpwfModule(Dialect dialect, Model model, bool boot_banner, Clock::time_point boot)
+    : dialect_(std::move(dialect)),
+      factory_(FactoryConfiguration(std::move(model.identity), std::move(model.ssid))),
+      saved_(factory_),
+      running_(factory_),
+      status_(std::move(model.status)),
+      banner_text_(std::move(model.banner)),
       banner_(boot_banner ? banner_text_ : std::string(), boot) {
   InitCommonCommands();
+}
+
+// The network settings a module of either generation leaves the factory with.
+SpwfModule::Configuration SpwfModule::FactoryConfiguration(Variables identity, std::string ssid) {
+  Variables variables = {
+      {"wifi_channelnum", "6"},
+      {"wifi_mode", "1"},
+      {"wifi_auth_type", "0"},
+      {"ip_use_httpd", "1"},
+      {"wifi_priv_mode", "2"},
+      {"wifi_wpa_psk_text", "anylonglivedkey"},
+      {"ip_use_dhcpd", "1"},
+      {"ip_use_dhcpc", "1"},
+      {"ip_ipaddr", "192.168.0.50"},
+      {"ip_netmask", "255.255.255.0"},
+      {"ip_gw", "192.168.0.1"},
+      {"ip_dns1", "192.168.0.1"},
+  };
+  variables.merge(identity);
+  return {std::move(variables), std::move(ssid)};
 }
 
 void SpwfModule::set_blank_after_colon(bool on) { blank_after_colon_.store(on); }
@@ -99,6 +119,15 @@ void SpwfModule::InitCommonCommands() {
   commands_.AddPrefix("AT+S.SSIDTXT=", [this](std::string_view ssid) { return SetSsid(ssid); });
 }
 
+std::string SpwfModule::VariableLine(std::string_view name, std::string_view value) const {
+  return dialect_.variable_prefix + std::string(name) + dialect_.variable_equals +
+         std::string(value) + "\r\n";
+}
+
+std::string SpwfModule::SsidLine(std::string_view ssid) const {
+  return dialect_.network_prefix + ":" + std::string(SsidGap()) + std::string(ssid) + "\r\n";
+}
+
 std::string SpwfModule::Answer(std::vector<std::string> lines) const {
   std::string answer;
   for (const auto& line : lines) {
@@ -110,14 +139,14 @@ std::string SpwfModule::Answer(std::vector<std::string> lines) const {
 
 std::string SpwfModule::ReadVariable(const Variables& variables, std::string_view name) const {
   const auto it = variables.find(std::string(name));
-  if (it == variables.end()) return UnknownVariable();
+  if (it == variables.end()) return dialect_.unknown_variable;
   return Answer({VariableLine(it->first, it->second), Ok()});
 }
 
 std::string SpwfModule::Status(std::string_view name) const {
   const std::string key(name);
   if (status_.contains(key)) return ReadVariable(status_, name);
-  if (!kLease.contains(key)) return UnknownVariable();
+  if (!kLease.contains(key)) return dialect_.unknown_variable;
   // The address in use: the lease while the DHCP client is on, the static one otherwise.
   const auto dhcp = running_.variables.find("ip_use_dhcpc");
   const bool leased = dhcp != running_.variables.end() && dhcp->second != "0";
@@ -132,14 +161,14 @@ std::string SpwfModule::SetVariable(std::string_view argument) {
   const std::string_view value =
       comma == std::string_view::npos ? std::string_view() : argument.substr(comma + 1);
   const auto it = running_.variables.find(name);
-  if (it == running_.variables.end()) return UnknownVariable();
-  if (!IsValid(name, value)) return BadValue();
+  if (it == running_.variables.end()) return dialect_.unknown_variable;
+  if (!IsValid(name, value)) return dialect_.bad_value;
   it->second = std::string(value);
   return Answer({Ok()});
 }
 
 std::string SpwfModule::SetSsid(std::string_view ssid) {
-  if (ssid.empty() || ssid.size() > kSsidLimit) return BadValue();
+  if (ssid.empty() || ssid.size() > kSsidLimit) return dialect_.bad_value;
   running_.ssid = std::string(ssid);
   return Answer({Ok()});
 }
@@ -147,7 +176,7 @@ std::string SpwfModule::SetSsid(std::string_view ssid) {
 std::string SpwfModule::Execute(std::string_view line) {
   if (line.empty()) return {};
   const auto answer = commands_.Answer(line);
-  return answer ? *answer : UnknownCommand();
+  return answer ? *answer : dialect_.unknown_command;
 }
 
 void SpwfModule::FeedData(char ch, std::string& answer) {

@@ -56,20 +56,30 @@ class SpwfModule : public ModuleEmulator {
     Variables variables;
     std::string ssid;
   };
+  // How a generation words its replies; each error is a whole answer.
+  struct Dialect {
+    std::string ok;
+    std::string variable_prefix;  // before "name"
+    std::string variable_equals;  // between name and value
+    std::string network_prefix;   // before the SSID answer's colon
+    std::string unknown_variable;
+    std::string bad_value;
+    std::string unknown_command;
+  };
+  // What tells one module from another. `identity`: the variables naming the module, added
+  // to the network settings both generations leave the factory with; `status`: the status
+  // variables that do not follow the configuration (build, version).
+  struct Model {
+    Variables identity;
+    std::string ssid;
+    Variables status;
+    std::string banner;
+  };
 
-  // `status`: the status variables that do not follow the configuration (build, version).
-  SpwfModule(Configuration factory, Variables status, std::string banner, bool boot_banner,
-             Clock::time_point boot);
+  SpwfModule(Dialect dialect, Model model, bool boot_banner, Clock::time_point boot);
 
-  // Reply forms of the generation.
-  virtual std::string Ok() const = 0;
-  virtual std::string VariableLine(std::string_view name, std::string_view value) const = 0;
-  virtual std::string SsidLine(std::string_view ssid) const = 0;
-  // What follows the SSID answer's colon before the SSID itself.
-  std::string_view SsidGap() const { return blank_after_colon_ ? " " : ""; }
-  virtual std::string UnknownVariable() const = 0;
-  virtual std::string BadValue() const = 0;
-  virtual std::string UnknownCommand() const = 0;
+  std::string Ok() const { return dialect_.ok; }
+  const Dialect& dialect() const { return dialect_; }
 
   // For the generation's own commands (called under the module's lock).
   CommandTable& commands() { return commands_; }
@@ -88,6 +98,11 @@ class SpwfModule : public ModuleEmulator {
 
  private:
   void InitCommonCommands();
+  std::string VariableLine(std::string_view name, std::string_view value) const;
+  std::string SsidLine(std::string_view ssid) const;
+  // What follows the SSID answer's colon before the SSID itself.
+  std::string_view SsidGap() const { return blank_after_colon_ ? " " : ""; }
+  static Configuration FactoryConfiguration(Variables identity, std::string ssid);
   std::string Execute(std::string_view line);
   std::string ReadVariable(const Variables& variables, std::string_view name) const;
   std::string SetVariable(std::string_view argument);
@@ -96,6 +111,7 @@ class SpwfModule : public ModuleEmulator {
   void FeedData(char ch, std::string& answer);
 
   mutable std::mutex mutex_;
+  Dialect dialect_;
   Configuration factory_;
   Configuration saved_;
   Configuration running_;
