@@ -237,7 +237,9 @@ void WorkingPort::OpenWorkingPort(AfterOpen then) {
   } else if (port_ && port_->GetConnected()) {
     PortUnavailable = false;
     PortRetryWanted = false;
-    DeviceChangeBusy = false;
+    // A device change whose handling is still due stays busy: it closes and reopens the
+    // port when it runs, and whatever starts before then is abandoned by it.
+    DeviceChangeBusy = device_step_.pending();
     ShowPortOpen();
     if (then) then(true);
     return;
@@ -270,7 +272,7 @@ void WorkingPort::OpenPortNow(AfterOpen then) {
   if (open) {
     PortUnavailable = false;
     PortRetryWanted = false;
-    DeviceChangeBusy = false;
+    DeviceChangeBusy = device_step_.pending();
     ShowPortOpen();
   } else {
     last_open_error_ = port_ ? port_->LastOpenError() : serial::OpenError::Other;

@@ -297,6 +297,13 @@ TEST_F(DetectionTest, MonitorShowsTheProbesInGreenAndTheRepliesInRed) {
 
 TEST_F(DetectionTest, UnplugDuringAnOperationAbandonsItAndTheProgramRecovers) {
   ASSERT_NO_FATAL_FAILURE(Start(sim::MakeModule("esp8266", true), true, kFastSpeedup));
+  // Device changes are counted on their way to the window: a plug-in may raise more than
+  // one, and a late one abandons whatever read it meets, as it should.
+  int device_changes = 0;
+  host.set_device_change_handler([&] {
+    ++device_changes;
+    form->ports.HandleDeviceChange();
+  });
   serial::DeviceWatcher watcher(host);
   ASSERT_NO_FATAL_FAILURE(PressRead(true));
   auto& engine = form->engine;
@@ -313,9 +320,24 @@ TEST_F(DetectionTest, UnplugDuringAnOperationAbandonsItAndTheProgramRecovers) {
   EXPECT_FALSE(c.ReadButton.enabled());
 
   terminal->Replug();
-  ASSERT_TRUE(RunUntil([&] { return c.ComPortTestUnAvailable.text() == "открыт"; }));
-  ASSERT_NO_FATAL_FAILURE(PressRead(true));
-  EXPECT_EQ(RunOperationToEnd().module_name, "ESP8266");
+  std::string module_name;
+  for (int attempt = 0; attempt < 3 && module_name.empty(); ++attempt) {
+    ASSERT_TRUE(RunUntil([&] {
+      return c.ComPortTestUnAvailable.text() == "открыт" && !form->ports.DeviceChangeBusy &&
+             !form->ports.Reopening();
+    }));
+    const int changes_before = device_changes;
+    ASSERT_NO_FATAL_FAILURE(PressRead(true));
+    ASSERT_TRUE(RunUntil([&] { return engine.CurrentOperation.load() == wifi::kNoOperation; }));
+    // A read abandoned shows no result; only a device change after the press may do that.
+    if (c.WiFiMessage.text().empty()) {
+      ASSERT_GT(device_changes, changes_before);
+      continue;
+    }
+    module_name = c.WiFiModuleType.text();
+    ASSERT_FALSE(module_name.empty()) << c.WiFiMessage.text();
+  }
+  EXPECT_EQ(module_name, "ESP8266");
 }
 
 }  // namespace
