@@ -1,15 +1,12 @@
 #include "cli/NetworkFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "profile/Json.h"
+#include "ui/FileSave.h"
 
 namespace cli {
 
@@ -186,15 +183,13 @@ std::optional<NetworkFile> ParseNetworkFile(const std::string& text, std::string
 }
 
 std::optional<NetworkFile> LoadNetworkFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "network file " + path + ": cannot be read (" + std::strerror(errno) + ")";
+  std::string reason;
+  const auto text = ui::ReadWholeFile(path, &reason);
+  if (!text) {
+    *error = "network file " + path + ": " + reason;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string reason;
-  auto network = ParseNetworkFile(text.str(), &reason);
+  auto network = ParseNetworkFile(*text, &reason);
   if (!network) *error = "network file " + path + ": " + reason;
   return network;
 }

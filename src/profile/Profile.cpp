@@ -1,11 +1,8 @@
 #include "profile/Profile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "profile/Json.h"
+#include "ui/FileSave.h"
 
 namespace cli {
 
@@ -61,15 +58,13 @@ std::optional<Profile> ParseProfile(const std::string& text, std::string* error)
 }
 
 std::optional<Profile> LoadProfile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "profile " + path + ": cannot be read (" + std::strerror(errno) + ")";
+  std::string reason;
+  const auto text = ui::ReadWholeFile(path, &reason);
+  if (!text) {
+    *error = "profile " + path + ": " + reason;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string reason;
-  auto profile = ParseProfile(text.str(), &reason);
+  auto profile = ParseProfile(*text, &reason);
   if (!profile) *error = "profile " + path + ": " + reason;
   return profile;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
-// Writing a file the operator asked for, whole or not at all.
+// Reading a file the operator named, and writing one whole or not at all.
 
+#include <optional>
 #include <string>
 
 namespace ui {
+
+// The whole file as bytes; nothing, and `error` naming the system's reason, when it
+// cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
 
 // A temporary file beside `path` (created for its owner only), written, flushed, then
 // renamed over `path`: a reader never sees half a file, and a symbolic link planted at

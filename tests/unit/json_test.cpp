@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/Json.h"
+#include "profile/Profile.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ TEST(CliJson, NotJsonIsRefusedWithItsLine) {
     EXPECT_FALSE(error.what.empty()) << c.text;
   }
   EXPECT_FALSE(cli::json::Parse(std::string(100, '[') + std::string(100, ']')));
+}
+
+TEST(CliProfile, AFileThatCannotBeReadIsNamedWithTheReason) {
+  const std::string path = ::testing::TempDir() + "no-such-profile.json";
+  std::string error;
+  EXPECT_FALSE(cli::LoadProfile(path, &error));
+  EXPECT_EQ(error, "profile " + path + ": cannot be read (No such file or directory)");
 }
 
 }  // namespace
