@@ -28,7 +28,11 @@ const char* OperationText(int operation) {
 void OperationFlow::TickOperation() {
   auto& engine = form_.engine;
   if (engine.ProgressTicks.load() == 0) return;
-  if (PortLostMidOperation()) return FinishPortLost();
+  if (PortLostMidOperation()) {
+    form_.ports.ShowPortLost(*CutShortForLostPort());
+    form_.host().beep();
+    return;
+  }
   // The worker may add its run budget meanwhile: count down atomically.
   const int left = engine.ProgressTicks.fetch_sub(1) - 1;
   engine.wakeup.notify();
@@ -162,23 +166,27 @@ bool OperationFlow::PortLostMidOperation() const {
   // A judged operation has its result already; the finish shows it whatever the line.
   if (form_.engine.WorkerState.load() == wifi::kFinished) return false;
   // Only an open port can be lost: a port closed or withdrawn by the window itself (a
-  // device change, a retry) ends the operation its own way.
+  // device change, a retry) ends the operation its own way, and so does a device change
+  // still due.
   const serial::TComPort* port = form_.ports.port();
-  return port != nullptr && !form_.ports.PortUnavailable && !port->GetConnected();
+  return port != nullptr && !form_.ports.PortUnavailable && !form_.ports.DeviceChangeBusy &&
+         !port->GetConnected();
 }
 
-void OperationFlow::FinishPortLost() {
+std::optional<CutShortOperation> OperationFlow::CutShortForLostPort() {
   auto& engine = form_.engine;
   auto& worker = form_.worker();
   const int operation = engine.CurrentOperation.load();
+  if (engine.ProgressTicks.load() == 0 || engine.WorkerState.load() == wifi::kFinished ||
+      operation < wifi::kRead || operation > wifi::kReset) {
+    return std::nullopt;
+  }
   form_.monitor.FlushReceived();
   engine.SetProgressTicks(0);
   engine.OperationSucceeded.store(0);
   // A dialogue waiting for an answer stops waiting; its further lines go nowhere.
   worker.AbortReplyWait();
   worker.ModuleFound = 0;
-  form_.ports.ShowPortLost();
-  form_.status.ShowPortLost(form_.ports.ActiveComNumber, operation, worker.SentLines().size());
   form_.pages.LockPage();
   form_.pages.ClearPage();
   auto& c = form_.controls;
@@ -186,7 +194,7 @@ void OperationFlow::FinishPortLost() {
   c.SecundCounter.set_colour(ui::colour::Default);
   c.SecundCounter.set_visible(false);
   engine.CurrentOperation.store(wifi::kNoOperation);
-  form_.host().beep();
+  return CutShortOperation{form_.ports.ActiveComNumber, operation, worker.SentLines().size()};
 }
 
 void OperationFlow::FinishRead(bool ok) {

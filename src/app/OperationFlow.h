@@ -5,7 +5,10 @@
 // that shows the result and gives the controls back.
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "app/StatusLine.h"
 
 namespace app {
 
@@ -20,6 +23,9 @@ class OperationFlow {
   void AdvanceStageWait();
   void ShowStageText();
   void FinishOperation();
+  // Ends the operation under way, whose port went away, and tells what it had done;
+  // nothing when no operation runs or its result is already in.
+  std::optional<CutShortOperation> CutShortForLostPort();
 
   // Whether the last write to an XB24 was refused because the module has no access-point
   // mode; answered by the XB24 family once it is registered.
@@ -38,7 +44,6 @@ class OperationFlow {
   void ShowFailure(int status);
   // The working port went away while the operation still ran (unplugged, hung up).
   bool PortLostMidOperation() const;
-  void FinishPortLost();
 
   MainForm& form_;
 };

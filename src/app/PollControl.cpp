@@ -32,15 +32,19 @@ void PollControl::SetMainTimerEnabled(bool enabled) {
 bool PollControl::MainTimerEnabled() const { return timer_id_ != 0; }
 
 void PollControl::RequestAddressClick() {
-  auto& c = form_.controls;
-  auto& poll = form_.poll;
   form_.host().beep();
-  if (!poll.PollActive) {
+  if (!form_.poll.PollActive) {
     form_.ports.ClosePort();
     form_.ports.OpenWorkingPort([this](bool) { StartPollingOnOpenPort(); });
     return;
   }
   SetMainTimerEnabled(false);
+  StopPolling();
+}
+
+void PollControl::StopPolling() {
+  auto& c = form_.controls;
+  auto& poll = form_.poll;
   poll.LinkLost = false;
   poll.PollActive = false;
   c.RequestAddress.set_text("Начать опрос");

@@ -11,6 +11,8 @@ class PollControl {
   ~PollControl();
 
   void RequestAddressClick();
+  // Polling off, its button back to "start", the operations out of reach.
+  void StopPolling();
   void MainTabChange();
   void TakePortNumberFromBox();
   void MainTimerTimer();

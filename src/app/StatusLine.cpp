@@ -64,12 +64,12 @@ void StatusLine::ShowOperationStatus(int code) {
   c.WiFi_ParamsGroupBox.set_busy_cursor(entry.busy);
 }
 
-void StatusLine::ShowPortLost(int com_number, int operation, std::size_t lines_sent) {
+void StatusLine::ShowPortLost(const CutShortOperation& cut) {
   auto& c = form_.controls;
   c.WiFi_ParamsGroupBox.set_busy_cursor(false);
-  std::string text = "  Порт COM" + std::to_string(com_number) + " потерян";
-  if (operation == wifi::kWrite) {
-    text += ": запись прервана, отправлено строк: " + std::to_string(lines_sent);
+  std::string text = "  Порт COM" + std::to_string(cut.com_number) + " потерян";
+  if (cut.operation == wifi::kWrite) {
+    text += ": запись прервана, отправлено строк: " + std::to_string(cut.lines_sent);
   } else {
     text += ": операция прервана";
   }

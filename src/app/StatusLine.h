@@ -6,6 +6,14 @@ namespace app {
 
 class MainForm;
 
+// An operation cut short because its port went away: the port, the operation, and how many
+// of its lines had gone out.
+struct CutShortOperation {
+  int com_number = 0;
+  int operation = 0;
+  std::size_t lines_sent = 0;
+};
+
 // The status line: a code from 0 to 14 becomes a text, a colour and the cursor over the
 // Wi-Fi group.
 class StatusLine {
@@ -14,7 +22,7 @@ class StatusLine {
   void ShowOperationStatus(int code);
   // The operation ended because its port was lost; a write also tells how many of its
   // lines went out.
-  void ShowPortLost(int com_number, int operation, std::size_t lines_sent);
+  void ShowPortLost(const CutShortOperation& cut);
   // The module answered "busy" to the end of the operation's budget.
   void ShowModuleBusy();
 

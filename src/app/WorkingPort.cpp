@@ -298,11 +298,14 @@ void WorkingPort::ShowPortUnavailable() {
   for (ui::Button* b : {&c.ReadButton, &c.WriteButton, &c.SetZelpo_K_Button, &c.ReSetWiFiButton}) {
     b->set_enabled(false);
   }
+  if (cut_short_ && cut_short_->com_number == ActiveComNumber) form_.status.ShowPortLost(*cut_short_);
 }
 
-void WorkingPort::ShowPortLost() {
+void WorkingPort::ShowPortLost(const CutShortOperation& cut) {
   // No retry of its own: the status keeps naming the lost port until a device change
   // (the bridge plugged in again) reopens it.
+  cut_short_ = cut;
+  form_.poll_control.StopPolling();
   ClosePort();
   ShowPortUnavailable();
   form_.controls.ComPortTestUnAvailable.set_hint("Порт COM" + std::to_string(ActiveComNumber) +
@@ -311,6 +314,7 @@ void WorkingPort::ShowPortLost() {
 
 void WorkingPort::ShowPortOpen() {
   auto& c = form_.controls;
+  cut_short_.reset();
   const bool direct = form_.settings().WIFI_ModuleDirectHandling != 0;
   c.ComPortTestUnAvailable.set_text("открыт");
   c.ComPortTestUnAvailable.set_colour(ui::colour::Default);
@@ -370,6 +374,8 @@ void WorkingPort::ContinueDeviceChange() {
     return;
   }
   if (form_.poll.PollActive) form_.poll_control.RequestAddressClick();
+  // An operation under way ends here; if the port stays away, the status says so.
+  if (auto cut = form_.flow.CutShortForLostPort()) cut_short_ = cut;
   ClosePort();
   RefreshPortLists();
   ClosePort();

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "app/StatusLine.h"
 
 #include "serial/ComPort.h"
 #include "serial/PortLists.h"
@@ -48,9 +51,10 @@ class WorkingPort {
   bool Reopening() const { return port_step_.pending(); }
   void ShowPortUnavailable();
   void ShowPortOpen();
-  // The open port's line went away under an operation: closed, and shown as unavailable
-  // with a hint that names it.
-  void ShowPortLost();
+  // The open port's line went away under an operation: polling stops, the port closes and
+  // shows as unavailable with a hint that names it, and the status tells what was cut short
+  // for as long as the port stays away.
+  void ShowPortLost(const CutShortOperation& cut);
   // Runs 20 ms after the change (a later change in that time restarts the pause).
   void HandleDeviceChange();
 
@@ -84,6 +88,8 @@ class WorkingPort {
   std::chrono::steady_clock::time_point reopen_allowed_at_{};
   ui::OneShot port_step_;
   ui::OneShot device_step_;
+  // The operation the port's loss cut short, until the port opens again.
+  std::optional<CutShortOperation> cut_short_;
 };
 
 }  // namespace app

@@ -1,8 +1,10 @@
 // The adapter pulled out at five moments of the program's work through the terminal:
 // while polling, during detection, in a read's dialogue, in a write's dialogue, and just
 // before an operation's finish. Each time the operation ends, the work tab shows the port
-// gone, the reader and the worker wait for nothing, nothing spins, and after the adapter
-// is plugged in again a read works.
+// gone and what its loss cut short, the reader and the worker wait for nothing, nothing
+// spins, and after the adapter is plugged in again a read works. The program may see the
+// line die before the system tells of the unplug, or hear the system first: the screen
+// ends the same either way.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,15 @@ struct UnplugCase {
   const char* last_line;
   int first_state;  // the worker's state when the cable goes: from
   int last_state;   // to
+  // The status once the port is shown gone: what the loss cut short, if anything.
+  const char* status;
+  // The system tells of the unplug before the program can see the line dead.
+  bool system_first = false;
 };
+
+constexpr const char* kReadCut = "  Порт COM152 потерян: операция прервана";
+// The module heard the write's first line and answered nothing more.
+constexpr const char* kWriteCut = "  Порт COM152 потерян: запись прервана, отправлено строк: 1";
 
 void PrintTo(const UnplugCase& c, std::ostream* out) { *out << c.name; }
 
@@ -52,7 +62,6 @@ class UnplugTest : public test::FaultTest, public ::testing::WithParamInterface<
     if (c.moment == Moment::Finish) {
       // The last tick of the budget is next: the line dies before the finish runs.
       ASSERT_TRUE(RunUntil([&] { return engine.ProgressTicks.load() == 1; }));
-      hold_device_changes = true;
       return;
     }
     ASSERT_TRUE(RunUntil([&] { return module.faulty(); })) << "never reached " << c.last_line;
@@ -75,7 +84,10 @@ TEST_P(UnplugTest, EndsCleanAndAReadWorksAfterTheReplug) {
   EXPECT_GE(state, c.first_state);
   EXPECT_LE(state, c.last_state);
 
+  // The system's notice waits at the gate: when it reaches the window is the case's.
+  hold_device_changes = true;
   terminal->Unplug();
+  if (c.system_first) form->ports.HandleDeviceChange();
   if (c.moment == Moment::Finish) {
     // The finish runs on a dead line: the result is shown, its poll request goes nowhere.
     ASSERT_TRUE(RunOperationToEnd());
@@ -84,11 +96,14 @@ TEST_P(UnplugTest, EndsCleanAndAReadWorksAfterTheReplug) {
     // and ended by itself, and polling on the dead line does not spin.
     ExpectThreadsSettleAt(threads_with_port - 1 - simulator_threads);
     ExpectNoSpin();
-    ASSERT_TRUE(RunUntil([&] { return held_device_changes > 0; }));
-    ReleaseDeviceChanges();
+  } else if (c.moment != Moment::Polling) {
+    // The loss ends the operation before its budget runs out, whoever tells of it.
+    ASSERT_TRUE(RunOperationToEnd());
   }
-  ASSERT_TRUE(RunUntil([&] { return form->controls.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!"; }));
-  ExpectPortUnavailableScreen();
+  ASSERT_TRUE(RunUntil([&] { return held_device_changes > 0; }));
+  ReleaseDeviceChanges();
+  ASSERT_TRUE(RunUntil([&] { return PortSettledUnavailable(); }));
+  ExpectPortUnavailableScreen(c.status);
   ExpectWorkerIdle();
   // The reader ended with its line, and the simulator's line server with the pty.
   ExpectThreadsSettleAt(threads_with_port - 1 - simulator_threads);
@@ -107,11 +122,16 @@ TEST_P(UnplugTest, EndsCleanAndAReadWorksAfterTheReplug) {
 // once judged.
 INSTANTIATE_TEST_SUITE_P(
     Moments, UnplugTest,
-    ::testing::Values(UnplugCase{"DuringPolling", Moment::Polling, "", 0, 0},
-                      UnplugCase{"DuringDetection", Moment::Detection, "ATE0\r\n", 1, 19},
-                      UnplugCase{"DuringReadDialogue", Moment::ReadDialogue, "AT+GMR\r\n", 23, 23},
-                      UnplugCase{"DuringWriteDialogue", Moment::WriteDialogue, "ATE1\r\n", 23, 23},
-                      UnplugCase{"BeforeTheFinish", Moment::Finish, "", 25, 25}),
+    ::testing::Values(
+        UnplugCase{"DuringPolling", Moment::Polling, "", 0, 0, ""},
+        UnplugCase{"DuringDetection", Moment::Detection, "ATE0\r\n", 1, 19, kReadCut},
+        UnplugCase{"DuringReadDialogue", Moment::ReadDialogue, "AT+GMR\r\n", 23, 23, kReadCut},
+        UnplugCase{"DuringWriteDialogue", Moment::WriteDialogue, "ATE1\r\n", 23, 23, kWriteCut},
+        UnplugCase{"DuringWriteDialogueSystemFirst", Moment::WriteDialogue, "ATE1\r\n", 23, 23,
+                   kWriteCut, true},
+        UnplugCase{"DuringDetectionSystemFirst", Moment::Detection, "ATE0\r\n", 1, 19, kReadCut,
+                   true},
+        UnplugCase{"BeforeTheFinish", Moment::Finish, "", 25, 25, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,7 @@
 // with what every fault case checks once the fault has struck: the operation ended, the worker
 // waits for nothing, no thread is left behind, nothing spins, and the program works
 // again once the fault is gone. Device changes reach the window through a gate, so a
-// test can let the line die before the window hears of it.
+// test can let the line die before the window hears of it, or the other way round.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -159,8 +159,15 @@ class FaultTest : public WindowTest {
 
   bool PortShownOpen() const { return form->controls.ComPortTestUnAvailable.text() == "открыт"; }
 
-  // The work tab with its port gone: nothing to press but nothing stale either.
-  void ExpectPortUnavailableScreen() {
+  // Device changes passed on and handled, and the reopen they started has failed.
+  bool PortSettledUnavailable() const {
+    return !hold_device_changes && !form->ports.DeviceChangeBusy && !form->ports.Reopening() &&
+           form->controls.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!";
+  }
+
+  // The work tab with its port gone: nothing to press and nothing stale, the status saying
+  // `status` (what the loss cut short, if anything).
+  void ExpectPortUnavailableScreen(const std::string& status) {
     const auto& c = form->controls;
     EXPECT_EQ(c.ComPortTestUnAvailable.text(), "НЕДОСТУПЕН!!!");
     EXPECT_EQ(c.ComPortTestUnAvailable.colour(), ui::colour::Red);
@@ -172,7 +179,7 @@ class FaultTest : public WindowTest {
     EXPECT_FALSE(c.WriteButton.enabled());
     EXPECT_FALSE(c.SetZelpo_K_Button.enabled());
     EXPECT_FALSE(c.ReSetWiFiButton.enabled());
-    EXPECT_EQ(c.WiFiMessage.text(), "");
+    EXPECT_EQ(c.WiFiMessage.text(), status);
     EXPECT_EQ(c.SecundCounter.text(), "");
     EXPECT_EQ(c.WiFiModuleType.text(), "");
     EXPECT_EQ(c.SoftVersion.text(), "");
