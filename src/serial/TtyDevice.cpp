@@ -116,7 +116,10 @@ bool TtyDevice::Write(const void* data, std::size_t count, std::chrono::millisec
       return false;
     }
   }
-  return Drain();
+  // Handed over whole: the module may already have heard the bytes, so a line that dies
+  // while they drain does not make the write a failure; the reader tells of the dead line.
+  Drain();
+  return true;
 }
 
 bool TtyDevice::WaitWritable(std::chrono::steady_clock::time_point deadline) const {
@@ -134,11 +137,9 @@ bool TtyDevice::WaitWritable(std::chrono::steady_clock::time_point deadline) con
   }
 }
 
-bool TtyDevice::Drain() const {
-  while (::tcdrain(fd_) != 0) {
-    if (errno != EINTR) return false;
+void TtyDevice::Drain() const {
+  while (::tcdrain(fd_) != 0 && errno == EINTR) {
   }
-  return true;
 }
 
 void TtyDevice::SetModemLine(int line, bool on) { ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line); }

@@ -54,7 +54,8 @@ class TtyDevice {
  private:
   TtyDevice(int fd, const termios& saved, int cancel_fd);
   bool WaitWritable(std::chrono::steady_clock::time_point deadline) const;
-  bool Drain() const;
+  // Until the bytes written have left; returns early when the line dies.
+  void Drain() const;
   void SetModemLine(int line, bool on);
 
   const int fd_;

@@ -310,11 +310,15 @@ void WiFiThreadType::LogSent(std::string_view bytes) {
 }
 
 // The whole line or nothing: a line cut short would run into the next one at the module.
+// The line counts as sent from before it goes out: whoever counts meanwhile (the window,
+// when the port is lost) must count a line the module may already have heard.
 bool WiFiThreadType::WriteLine(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint16_t>::max()) return false;
-  if (!port_.WriteBuffer(text.data(), static_cast<std::uint16_t>(text.size()))) return false;
   RecordSent(text);
-  return true;
+  if (port_.WriteBuffer(text.data(), static_cast<std::uint16_t>(text.size()))) return true;
+  std::scoped_lock lock(sent_mutex_);
+  sent_lines_.pop_back();
+  return false;
 }
 
 void WiFiThreadType::RecordSent(std::string_view text) {

@@ -113,7 +113,7 @@ TEST_P(UnplugTest, EndsCleanAndAReadWorksAfterTheReplug) {
   terminal->Replug();
   ASSERT_TRUE(RunUntil([&] { return PortShownOpen(); }));
   ExpectThreadsSettleAt(threads_with_port);
-  ASSERT_NO_FATAL_FAILURE(ExpectReadWorks());
+  ASSERT_NO_FATAL_FAILURE(ExpectReadWorksAfterReplug());
   ExpectWorkerIdle();
 }
 

@@ -86,12 +86,15 @@ TEST_F(PortLostTest, AWriteCutShortSaysHowManyOfItsLinesWentOut) {
   const int ticks = HangUpAndRunToEnd(module);
   EXPECT_LE(ticks, kMostTicksAfterTheLoss);
 
+  // Lines the worker tries after the loss fail and are not counted once it has stopped.
+  ExpectWorkerIdle();
   const std::vector<std::string> sent = form->worker().SentLines();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], "ATE1");
   // The line the module heard last before the line died went out whole.
   EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
-                          [](const std::string& line) { return line.starts_with("AT+CWMODE_DEF="); }));
+                          [](const std::string& line) { return line.starts_with("AT+CWMODE_DEF="); }))
+      << ::testing::PrintToString(sent);
   // Cut short: the restart that closes every write never went out.
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT+RST"), sent.end());
   EXPECT_EQ(form->controls.WiFiMessage.text(), "  Порт COM" + std::to_string(kPort) +

@@ -86,6 +86,7 @@ class FaultTest : public WindowTest {
       if (hold_device_changes) {
         ++held_device_changes;
       } else {
+        ++passed_device_changes;
         form->ports.HandleDeviceChange();
       }
     });
@@ -133,6 +134,30 @@ class FaultTest : public WindowTest {
     EXPECT_TRUE(form->controls.ReadButton.enabled());
   }
 
+  // A read once the adapter is back. The system may announce one plug more than once, and
+  // a notice that comes late, after the port has reopened, abandons what it meets, as it
+  // should; like the operator, the test then presses again.
+  void ExpectReadWorksAfterReplug() {
+    auto& c = form->controls;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_TRUE(RunUntil([&] { return PortShownOpen() && PortSettled(); }));
+      const int before = passed_device_changes;
+      const auto late_notice = [&] { return passed_device_changes != before; };
+      if (!direct_) {
+        c.RequestAddress.click();
+        ASSERT_TRUE(RunUntil([&] { return late_notice() || c.ReadButton.enabled(); }));
+        if (late_notice()) continue;
+      }
+      ASSERT_NO_FATAL_FAILURE(PressRead());
+      ASSERT_TRUE(RunOperationToEnd()) << "never finished";
+      if (late_notice() && c.WiFiMessage.text() != kRead) continue;
+      EXPECT_EQ(c.WiFiMessage.text(), kRead);
+      EXPECT_EQ(c.WiFiModuleType.text(), "ESP8266");
+      return;
+    }
+    FAIL() << "late device changes abandoned three reads in a row";
+  }
+
   // The worker parked, waiting for nothing but the next operation.
   void ExpectWorkerIdle() {
     EXPECT_TRUE(RunUntil([&] { return form->worker().IsParked(); })) << "the worker is still busy";
@@ -159,10 +184,12 @@ class FaultTest : public WindowTest {
 
   bool PortShownOpen() const { return form->controls.ComPortTestUnAvailable.text() == "открыт"; }
 
-  // Device changes passed on and handled, and the reopen they started has failed.
+  // Device changes passed on and handled, and the reopen they started is over.
+  bool PortSettled() const {
+    return !hold_device_changes && !form->ports.DeviceChangeBusy && !form->ports.Reopening();
+  }
   bool PortSettledUnavailable() const {
-    return !hold_device_changes && !form->ports.DeviceChangeBusy && !form->ports.Reopening() &&
-           form->controls.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!";
+    return PortSettled() && form->controls.ComPortTestUnAvailable.text() == "НЕДОСТУПЕН!!!";
   }
 
   // The work tab with its port gone: nothing to press and nothing stale, the status saying
@@ -191,6 +218,7 @@ class FaultTest : public WindowTest {
   int simulator_threads = 0;  // what one plugged-in simulator runs
   bool hold_device_changes = false;
   int held_device_changes = 0;
+  int passed_device_changes = 0;
 
  private:
   bool direct_ = false;
