@@ -14,7 +14,11 @@ zelpo_warnings(win32_unit_tests)
 find_program(ZELPO_WINE wine)
 set(ZELPO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of the Windows tests")
 if(ZELPO_WINE)
-  add_test(NAME win32_unit_tests COMMAND ${ZELPO_WINE} $<TARGET_FILE:win32_unit_tests>)
+  # Its output goes through a file: the first window a Wine program makes starts the
+  # prefix's desktop process, which inherits the program's output and outlives it, and
+  # ctest would wait for that to close.
+  add_test(NAME win32_unit_tests COMMAND sh -c "\"$0\" \"$1\" >\"$2\" 2>&1; status=$?; cat \"$2\"; exit $status"
+    ${ZELPO_WINE} $<TARGET_FILE:win32_unit_tests> ${CMAKE_BINARY_DIR}/win32_unit_tests.log)
   set_tests_properties(win32_unit_tests PROPERTIES TIMEOUT 120 ENVIRONMENT
     "WINEPREFIX=${ZELPO_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 endif()

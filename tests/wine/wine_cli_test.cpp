@@ -83,25 +83,36 @@ class WineCli : public ::testing::Test {
   std::vector<std::string> links_;
 };
 
-TEST_F(WineCli, ReadsAModuleThroughATerminal) {
-  const auto terminal = Start(41, false);
-  test::ChildProcess child(Cli({"read", "--port", "COM41"}));
-  ASSERT_EQ(child.Wait(), 0) << child.err() << child.out();
-  for (const std::string& line : kExpectedRead) EXPECT_TRUE(Has(child.out(), line + "\n")) << child.out();
-  EXPECT_GE(terminal->pass_throughs(), 1);
-}
+// One family written and read back over both routes: through the terminal's pass-through
+// and with the module on the line itself.
+class WineCliRoute : public WineCli, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(WineCli, WritesAModuleDirectlyAndReadsItBack) {
-  const auto terminal = Start(42, true);
-  test::ChildProcess write(Cli(Direct(42, {"write", "--set", "SSID=Shop-1", "--set", "DestinationPort=9751"})));
+TEST_P(WineCliRoute, WritesAModuleAndReadsItBack) {
+  const bool direct = GetParam();
+  const int com = direct ? 42 : 41;
+  const auto terminal = Start(com, direct);
+  const auto on_route = [&](std::vector<std::string> args) {
+    if (direct) return Direct(com, std::move(args));
+    args.insert(args.end(), {"--port", "COM" + std::to_string(com)});
+    return args;
+  };
+  test::ChildProcess write(Cli(on_route({"write", "--set", "SSID=Shop-1", "--set", "DestinationPort=9751"})));
   ASSERT_EQ(write.Wait(), 0) << write.err() << write.out();
   EXPECT_TRUE(Has(write.out(), "WiFiMessage: Параметры Wi-Fi записаны\n")) << write.out();
 
-  test::ChildProcess read(Cli(Direct(42, {"read"})));
+  test::ChildProcess read(Cli(on_route({"read"})));
   ASSERT_EQ(read.Wait(), 0) << read.err() << read.out();
-  EXPECT_TRUE(Has(read.out(), "SSID: Shop-1\n")) << read.out();
-  EXPECT_TRUE(Has(read.out(), "DestinationPort: 9751\n")) << read.out();
+  for (const std::string line : {"WiFiModuleType: XB24", "MacAddress: 00-13-A2-40-B7-C8",
+                                 "SSID: Shop-1", "DestinationPort: 9751"}) {
+    EXPECT_TRUE(Has(read.out(), line + "\n")) << read.out();
+  }
+  if (!direct) {
+    EXPECT_GE(terminal->pass_throughs(), 2);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, WineCliRoute, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Direct" : "ThroughTerminal"; });
 
 TEST_F(WineCli, APortThatVanishesMidReadEndsWithExit3) {
   const auto terminal = Start(43, true);
