@@ -3,7 +3,7 @@
 
 # Linux pieces: ttys and termios, udev, inotify/eventfd, XDG places, signalfd.
 set(ZELPO_LINUX_ONLY_CORE
-  "/src/serial/(TtyDevice|ReadThread|LineErrors|TermiosSettings|CustomBitRate|UdevTtys|DeviceWatcher|SystemPortSource|PortMap|VirtualPorts)\\.cpp$|/src/app/FileLocations\\.cpp$|/src/profile/Backups\\.cpp$")
+  "/src/serial/(TtyDevice|LineWaiter|LineErrors|TermiosSettings|CustomBitRate|UdevTtys|DeviceWatcher|SystemPortSource|PortMap|VirtualPorts)\\.cpp$|/src/app/FileLocations\\.cpp$|/src/profile/Backups\\.cpp$")
 set(ZELPO_LINUX_ONLY_CLI "/src/cli/(Interrupts|PublishedDevice|MonitorFile)\\.cpp$")
 
 list(FILTER ZELPO_CORE_SOURCES EXCLUDE REGEX "${ZELPO_LINUX_ONLY_CORE}")

@@ -22,7 +22,7 @@ class Host;
 namespace serial {
 
 class TtyDevice;
-class LineErrors;
+class LineWaiter;
 
 // Receives one packet on the UI thread: the whole packet buffer, the number of valid
 // bytes at its start, the line-error bits.
@@ -73,28 +73,22 @@ class TReadThread {
     std::size_t burst_size = 0;
     std::size_t next = 0;  // first byte of the burst not yet delivered
   };
-  enum class Event { Woken, Idle, Input, Lost };
-  enum class ReadResult { Bytes, Nothing, Lost };
 
   void Run(std::stop_token stop);
   // Returns true when the line was lost, false when stopped.
-  bool Loop(const std::stop_token& stop, LineErrors& errors);
-  bool SleepWhileSuspended();
-  Event WaitForInput();
-  ReadResult ReadBurst();
-  void Wake() const;
-  void DrainWake() const;
+  bool Loop(const std::stop_token& stop);
 
   static void DeliverBurst(Shared& shared, const std::stop_token& stop);
   static void DeliverPacket(Shared& shared);
 
   ui::Host* host_;
-  std::shared_ptr<TtyDevice> device_;  // reader thread only, once started
+  // The waits on the line, and the device (the reader thread's once started); its wake-up
+  // is for any thread.
+  std::unique_ptr<LineWaiter> line_;
   std::chrono::milliseconds idle_timeout_;
   std::atomic<bool>* put_clear_events_;
   std::function<void()> on_line_lost_;
   std::shared_ptr<Shared> shared_;
-  int wake_fd_ = -1;  // eventfd: stop and resume reach the thread through it
   std::atomic<bool> running_{true};
   std::jthread thread_;  // last: starts when everything above is ready
 };
