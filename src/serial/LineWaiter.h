@@ -1,17 +1,15 @@
 #pragma once
 
-// The reader's waits on an open tty: for input (read as it comes, with the line errors
+// The reader's waits on an open port: for input (read as it comes, with the line errors
 // seen meanwhile), for a resume while suspended, and for a wake-up from another thread.
-// The Windows build has its own, over the comm API.
+// LineWaiter.cpp waits with poll and an eventfd; the Windows build's CommLineWaiter.cpp
+// with the comm API and events.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-
-#include "serial/LineErrors.h"
 
 namespace serial {
 
@@ -20,8 +18,10 @@ class TtyDevice;
 class LineWaiter {
  public:
   enum class Event { Woken, Idle, Input, Lost };
+  // The port and the system's own handles for the waits, defined beside them.
+  struct Native;
 
-  // Throws std::system_error when the system refuses the wake-up.
+  // Throws std::system_error when the system refuses what the waits need.
   explicit LineWaiter(std::shared_ptr<TtyDevice> device);
   ~LineWaiter();
   LineWaiter(const LineWaiter&) = delete;
@@ -29,7 +29,7 @@ class LineWaiter {
 
   // On the reader thread as it starts: line errors count from here.
   void Begin();
-  // Lets go of the device: after an unplug its lock must not outlive the reader.
+  // Lets go of the port: after an unplug its lock must not outlive the reader.
   void Release();
   // Ends the wait under way, or the next one; from any thread.
   void Wake() const;
@@ -42,11 +42,7 @@ class LineWaiter {
                      std::size_t& got, std::uint32_t& err_code);
 
  private:
-  void DrainWake() const;
-
-  std::shared_ptr<TtyDevice> device_;
-  std::optional<LineErrors> errors_;
-  int wake_fd_ = -1;  // eventfd
+  std::unique_ptr<Native> native_;
 };
 
 }  // namespace serial
