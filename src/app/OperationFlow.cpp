@@ -29,7 +29,7 @@ void OperationFlow::TickOperation() {
   auto& engine = form_.engine;
   if (engine.ProgressTicks.load() == 0) return;
   if (PortLostMidOperation()) {
-    form_.ports.ShowPortLost(*CutShortForLostPort());
+    if (const auto cut = CutShortForLostPort()) form_.ports.ShowPortLost(*cut);
     form_.host().beep();
     return;
   }
@@ -177,8 +177,7 @@ std::optional<CutShortOperation> OperationFlow::CutShortForLostPort() {
   auto& engine = form_.engine;
   auto& worker = form_.worker();
   const int operation = engine.CurrentOperation.load();
-  if (engine.ProgressTicks.load() == 0 || engine.WorkerState.load() == wifi::kFinished ||
-      operation < wifi::kRead || operation > wifi::kReset) {
+  if (engine.ProgressTicks.load() == 0 || engine.WorkerState.load() == wifi::kFinished) {
     return std::nullopt;
   }
   form_.monitor.FlushReceived();

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/StatusLine.h"
-
 #include "serial/ComPort.h"
 #include "serial/PortLists.h"
 #include "serial/PortSource.h"

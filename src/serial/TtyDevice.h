@@ -40,9 +40,10 @@ class TtyDevice {
   // and RTS low as the block's disabled line control has them. False when refused.
   bool Apply(const DeviceControlBlock& dcb);
 
-  // Writes every byte, then waits until they have left the driver. Gives up (false) on
-  // an error, after `timeout` without the whole buffer taken, or once cancelled.
-  // Writes from two threads do not interleave.
+  // Writes every byte, then waits until they have left the driver (a line that dies
+  // meanwhile is no failure: the bytes were handed over). Gives up (false) on an error,
+  // after `timeout` without the whole buffer taken, or once cancelled. Writes from two
+  // threads do not interleave.
   bool Write(const void* data, std::size_t count, std::chrono::milliseconds timeout);
 
   void SetDtr(bool on);
