@@ -1,6 +1,7 @@
 #include "cli/NetworkWrite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cli/PageCheck.h"
 #include "profile/PageFields.h"
@@ -118,7 +119,18 @@ NetworkApplied ApplyNetwork(wifi::ModulePage& page, const std::string& family, c
   const FieldsSnapshot before(page);
   std::vector<NetworkSetting> settings = plan.settings;
   // Each key refused takes the page back to where it was and starts again without it, so
-  // what is written never holds a value another key's failure left half set.
+  // what is written never holds a value another key's failure left half set. False: the
+  // refusal ends the write, a partial one not being allowed.
+  const auto refuse = [&](LeftOut refused) {
+    if (!allow_partial) {
+      applied.error = refused.key + ": " + refused.reason;
+      return false;
+    }
+    DropKey(settings, refused.key);
+    applied.left_out.push_back(std::move(refused));
+    before.Restore();
+    return true;
+  };
   for (bool again = true; again;) {
     again = false;
     applied.controls.clear();
@@ -129,29 +141,17 @@ NetworkApplied ApplyNetwork(wifi::ModulePage& page, const std::string& family, c
         continue;
       }
       // Not every page masks its pass-phrase edits, and a refusal quotes the value.
-      const LeftOut refused{setting.key, setting.secret ? "the page refuses it (" + setting.control + ")" : error};
-      if (!allow_partial) {
-        applied.error = refused.key + ": " + refused.reason;
+      if (!refuse({setting.key, setting.secret ? "the page refuses it (" + setting.control + ")" : error})) {
         return applied;
       }
-      applied.left_out.push_back(refused);
-      DropKey(settings, refused.key);
-      before.Restore();
       again = true;
-      break;
+      break;  // the settings have changed under the loop
     }
     if (again) continue;
     if (const auto control = RefusedByPage(page, applied.controls)) {
       const auto setting = std::find_if(settings.begin(), settings.end(),
                                         [&](const NetworkSetting& s) { return s.control == *control; });
-      const LeftOut refused{setting->key, "the page refuses its value (" + *control + ")"};
-      if (!allow_partial) {
-        applied.error = refused.key + ": " + refused.reason;
-        return applied;
-      }
-      applied.left_out.push_back(refused);
-      DropKey(settings, refused.key);
-      before.Restore();
+      if (!refuse({setting->key, "the page refuses its value (" + *control + ")"})) return applied;
       again = true;
     }
   }
