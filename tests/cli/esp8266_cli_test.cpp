@@ -18,6 +18,7 @@
 #include "profile/Json.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/Esp8266InService.h"
 #include "support/ScopedDataHome.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
@@ -27,17 +28,6 @@ namespace {
 using Config = sim::Esp8266Module::Config;
 
 constexpr int kPort = 160;
-
-Config InService() {
-  Config c = sim::Esp8266Module::FactoryConfig();
-  c.mode = 3;
-  c.join_ssid = "\xD1\xEA\xEB\xE0\xE4-2";  // "Склад-2" in Windows-1251
-  c.join_pass_phrase = "warehouse-key";
-  c.soft_ap = {"KR-210", "terminal-key", 11, 3, 4, 0};
-  c.dhcp = 1;
-  c.station = {"10.1.2.30", "10.1.2.1", "255.255.255.0"};
-  return c;
-}
 
 using Result = test::CliResult;
 
@@ -90,7 +80,7 @@ class Esp8266Cli : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(Esp8266Cli, ReadPrintsTheModulesValuesInThePagesOrder) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const Result r = Cli({"read"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("WiFiModuleType: ESP8266\nWiFiMessage: Параметры Wi-Fi прочитаны\n")) << r.out;
@@ -108,11 +98,11 @@ TEST_P(Esp8266Cli, ReadPrintsTheModulesValuesInThePagesOrder) {
     at = static_cast<std::size_t>(it - fields.begin());
   }
   EXPECT_EQ(r.out.find("terminal-key"), std::string::npos);
-  EXPECT_EQ(module->stored(), InService()) << "a read changes nothing";
+  EXPECT_EQ(module->stored(), test::Esp8266InService()) << "a read changes nothing";
 }
 
 TEST_P(Esp8266Cli, JsonHoldsTheSameFieldsAndParses) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const Result text = Cli({"read"});
   ASSERT_EQ(text.code, 0) << text.err;
   const Result json = Cli({"read", "--json"});
@@ -154,7 +144,7 @@ TEST_P(Esp8266Cli, WriteThenReadRoundTrips) {
 }
 
 TEST_P(Esp8266Cli, ProfileOfOneModuleReproducesItsPageOnAnother) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const Result first = Cli({"read", "--save", Profile()});
   ASSERT_EQ(first.code, 0) << first.err;
   std::ifstream in(Profile());
@@ -180,7 +170,7 @@ TEST_P(Esp8266Cli, ProfileOfOneModuleReproducesItsPageOnAnother) {
 
 // Through a terminal the reset is offered only after a read, which the command does first.
 TEST_P(Esp8266Cli, MakersNetworkThenResetToTheFactory) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const Result maker = Cli({"write", "--maker-network"});
   ASSERT_EQ(maker.code, 0) << maker.err << maker.out;
   Config stored = module->stored();
@@ -215,13 +205,13 @@ TEST_P(Esp8266CliRefusal, RefusedInputWritesNothing) {
       {{"write", "--set", "ESP8266_AP_SSID=雪"}, "the page refuses the value of ESP8266_AP_SSID"},
       {{"write", "--profile", Profile()}, "is for the XB24 page, but the module found is ESP8266"},
   };
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   for (const Case& c : cases) {
     const Result r = Cli(c.args);
     EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(module->stored(), InService()) << c.message;
+    EXPECT_EQ(module->stored(), test::Esp8266InService()) << c.message;
   }
 }
 
@@ -232,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Line, Esp8266CliRefusal, ::testing::Values(true),
 class Esp8266CliCommands : public Esp8266Cli {};
 
 TEST_P(Esp8266CliCommands, PortsListTheBridgeAndAutoFindsIt) {
-  StartModule(InService(), true);
+  StartModule(test::Esp8266InService(), true);
   const Result ports = Run({"ports", "--json"});
   ASSERT_EQ(ports.code, 0) << ports.err;
   const auto list = cli::json::Parse(ports.out);
@@ -261,7 +251,7 @@ TEST_P(Esp8266CliCommands, PortsListTheBridgeAndAutoFindsIt) {
 // cannot be saved leaves nothing behind.
 TEST_P(Esp8266CliCommands, TtyPathMonitorSecretsAndAFailedSave) {
   namespace fs = std::filesystem;
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const Result read = Cli({"read", "--monitor", "--save", Profile(), "--with-secrets"}, terminal->device());
   ASSERT_EQ(read.code, 0) << read.err;
   EXPECT_NE(read.err.find("> AT+CWSAP_DEF?\\r\\n\n"), std::string::npos) << read.err;
@@ -291,7 +281,7 @@ TEST_P(Esp8266CliCommands, TtyPathMonitorSecretsAndAFailedSave) {
 // error, every line stamped, pass phrases masked, and a second run appends.
 TEST_P(Esp8266CliCommands, MonitorWithTimeStampsToAFile) {
   namespace fs = std::filesystem;
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const std::string file = runtime_dir.path() + "/monitor.log";
   const Result first = Cli({"read", "--monitor", "--timestamps", "--monitor-file", file});
   ASSERT_EQ(first.code, 0) << first.err;

@@ -20,6 +20,7 @@
 #include "profile/Profile.h"
 #include "sim/TerminalSimulator.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/Esp8266InService.h"
 #include "support/ScopedDataHome.h"
 #include "support/ScopedRuntimeDir.h"
 #include "ui/Timing.h"
@@ -32,17 +33,6 @@ using test::CliResult;
 
 constexpr int kPort = 163;
 constexpr std::uint32_t kSerial = 987654;
-
-Config InService() {
-  Config c = sim::Esp8266Module::FactoryConfig();
-  c.mode = 3;
-  c.join_ssid = "\xD1\xEA\xEB\xE0\xE4-2";  // "Склад-2" in Windows-1251
-  c.join_pass_phrase = "warehouse-key";
-  c.soft_ap = {"KR-210", "terminal-key", 11, 3, 4, 0};
-  c.dhcp = 1;
-  c.station = {"10.1.2.30", "10.1.2.1", "255.255.255.0"};
-  return c;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> files;
@@ -109,7 +99,7 @@ class SafeWriteCli : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(SafeWriteCli, AWriteLeavesOneBackupOfWhatWasReadAndNoPassPhrase) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const CliResult r = Cli({"write", "--set", "ESP8266_STA_SSID=Цех-1"});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(module->stored().join_ssid, "\xD6\xE5\xF5-1") << "the write went through";  // "Цех-1"
@@ -148,7 +138,7 @@ TEST_P(SafeWriteCli, AWriteLeavesOneBackupOfWhatWasReadAndNoPassPhrase) {
 }
 
 TEST_P(SafeWriteCli, ABackupThatCannotBeWrittenStopsTheWriteBeforeAnythingIsSent) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   // A file where the program's folder should be: nobody, root neither, can make it.
   std::ofstream(data_home.path() + "/zelpo-k-wifi") << "in the way";
   const CliResult r = Cli({"write", "--monitor", "--set", "ESP8266_STA_SSID=Цех-1"});
@@ -156,14 +146,14 @@ TEST_P(SafeWriteCli, ABackupThatCannotBeWrittenStopsTheWriteBeforeAnythingIsSent
   EXPECT_NE(r.err.find("the backup could not be written"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(data_home.backups()), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("nothing was sent to the module"), std::string::npos) << r.err;
-  EXPECT_EQ(module->stored(), InService());
+  EXPECT_EQ(module->stored(), test::Esp8266InService());
   // The monitor saw the read's queries and not one set command.
   EXPECT_NE(r.err.find("> AT+CWJAP_DEF?"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("_DEF="), std::string::npos) << r.err;
 }
 
 TEST_P(SafeWriteCli, VerifyConfirmsAWriteTheModuleKept) {
-  StartModule(InService());
+  StartModule(test::Esp8266InService());
   const CliResult r = Cli({"write", "--verify", "--set", "ESP8266_AP_SSID=Весы-7"});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Differs:"), std::string::npos) << r.out;
@@ -173,7 +163,7 @@ TEST_P(SafeWriteCli, VerifyConfirmsAWriteTheModuleKept) {
 }
 
 TEST_P(SafeWriteCli, VerifyNamesTheFieldAModuleSaidOkToButDidNotKeep) {
-  StartModule(InService(), "AT+CWSAP_DEF=");
+  StartModule(test::Esp8266InService(), "AT+CWSAP_DEF=");
   const CliResult r = Cli({"write", "--verify", "--set", "ESP8266_AP_SSID=Весы-7", "--set", "ESP8266_STA_SSID=Цех-1"});
   EXPECT_EQ(r.code, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("WiFiMessage: Параметры Wi-Fi записаны"), std::string::npos) << "the replies were all good";

@@ -11,6 +11,7 @@
 
 #include "modules/esp8266/Esp8266Page.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/Esp8266InService.h"
 #include "support/WindowFixture.h"
 #include "wifi/ModuleTypes.h"
 
@@ -24,18 +25,6 @@ constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when a
 // The pass-through window and the probe windows are wall-clock time at this speed: a busy
 // machine must not stretch a dialogue past them.
 constexpr int kSpeedup = 10;
-
-// A module in service: both sides on, joined to a network, a static station address.
-Config InService() {
-  Config c = sim::Esp8266Module::FactoryConfig();
-  c.mode = 3;
-  c.join_ssid = "\xD1\xEA\xEB\xE0\xE4-2";  // "Склад-2": the module holds Windows-1251
-  c.join_pass_phrase = "warehouse-key";
-  c.soft_ap = {"KR-210", "terminal-key", 11, 3, 4, 0};
-  c.dhcp = 1;
-  c.station = {"10.1.2.30", "10.1.2.1", "255.255.255.0"};
-  return c;
-}
 
 app::Presets ShippedPresets() {
   app::Presets p;
@@ -95,7 +84,7 @@ class Esp8266EndToEnd : public Esp8266Rig, public ::testing::WithParamInterface<
 using Esp8266Direct = Esp8266Rig;
 
 TEST_P(Esp8266EndToEnd, ReadShowsTheModulesSettings) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService()));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService()));
   ASSERT_EQ(Read(), kRead);
   const Esp8266Page& p = *page;
   EXPECT_EQ(form->controls.WIFI_ModulesTab.active_name(), "ESP8266");
@@ -191,7 +180,7 @@ TEST_P(Esp8266EndToEnd, MakersNetworkWrittenIsReadBack) {
 }
 
 TEST_P(Esp8266EndToEnd, ResetThenReadShowsFactoryValues) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService()));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService()));
   // Through the terminal, reset is offered once a read has shown the module.
   ASSERT_EQ(Read(), kRead);
   ASSERT_EQ(page->ESP8266_AP_SSID.text(), "KR-210");

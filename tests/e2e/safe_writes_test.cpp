@@ -20,6 +20,7 @@
 #include "profile/PageFields.h"
 #include "profile/Profile.h"
 #include "sim/modules/Esp8266Module.h"
+#include "support/Esp8266InService.h"
 #include "support/ScopedDataHome.h"
 #include "support/WindowFixture.h"
 #include "wifi/ModuleTypes.h"
@@ -32,17 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPort = 157;
 constexpr auto kPatience = 60s;  // a bound for hung tests, never reached when all is well
-
-Config InService() {
-  Config c = sim::Esp8266Module::FactoryConfig();
-  c.mode = 3;
-  c.join_ssid = "\xD1\xEA\xEB\xE0\xE4-2";  // "Склад-2"
-  c.join_pass_phrase = "warehouse-key";
-  c.soft_ap = {"KR-210", "terminal-key", 11, 3, 4, 0};
-  c.dhcp = 1;
-  c.station = {"10.1.2.30", "10.1.2.1", "255.255.255.0"};
-  return c;
-}
 
 // Name, value and colour of every field: what the operator sees of the page.
 std::vector<std::string> Seen(wifi::ModulePage& page) {
@@ -82,7 +72,7 @@ class SafeWritesWindow : public test::WindowTest {
 };
 
 TEST_F(SafeWritesWindow, CheckingAWriteMarksTheFieldTheModuleDidNotKeep) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService(), "AT+CWSAP_DEF="));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService(), "AT+CWSAP_DEF="));
   auto& c = form->controls;
   ASSERT_EQ(Operate(c.ReadButton), "  Параметры Wi-Fi прочитаны");
   EXPECT_FALSE(c.WIFI_VerifyWrite.enabled()) << "nothing written yet";
@@ -101,7 +91,7 @@ TEST_F(SafeWritesWindow, CheckingAWriteMarksTheFieldTheModuleDidNotKeep) {
 }
 
 TEST_F(SafeWritesWindow, CheckingAWriteTheModuleKeptConfirmsIt) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService()));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService()));
   auto& c = form->controls;
   ASSERT_EQ(Operate(c.ReadButton), "  Параметры Wi-Fi прочитаны");
   ASSERT_EQ(cli::SetField(*page, "ESP8266", "ESP8266_AP_SSID", "Весы-7"), "");
@@ -113,7 +103,7 @@ TEST_F(SafeWritesWindow, CheckingAWriteTheModuleKeptConfirmsIt) {
 }
 
 TEST_F(SafeWritesWindow, ProfilesLoadOnlyIntoTheirOwnFamilyAndADamagedFileChangesNothing) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService()));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService()));
   auto& c = form->controls;
   EXPECT_FALSE(c.WIFI_SaveProfile.enabled());
   EXPECT_FALSE(c.WIFI_LoadProfile.enabled());
@@ -187,12 +177,12 @@ TEST_F(SafeWritesWindow, ProfilesLoadOnlyIntoTheirOwnFamilyAndADamagedFileChange
   }
   EXPECT_EQ(load(write_file("good.json", cli::ProfileText(good))), "");
   EXPECT_EQ(page->ESP8266_AP_SSID.text(), "Весы-9");
-  EXPECT_EQ(module->stored(), InService()) << "loading writes nothing";
+  EXPECT_EQ(module->stored(), test::Esp8266InService()) << "loading writes nothing";
   EXPECT_TRUE(Backups().empty()) << "no write, no backup";
 }
 
 TEST_F(SafeWritesWindow, ABackupThatCannotBeWrittenKeepsTheWriteFromStarting) {
-  ASSERT_NO_FATAL_FAILURE(Start(InService()));
+  ASSERT_NO_FATAL_FAILURE(Start(test::Esp8266InService()));
   auto& c = form->controls;
   ASSERT_EQ(Operate(c.ReadButton), "  Параметры Wi-Fi прочитаны");
   std::ofstream(data_home.path() + "/zelpo-k-wifi") << "in the way";
@@ -206,7 +196,7 @@ TEST_F(SafeWritesWindow, ABackupThatCannotBeWrittenKeepsTheWriteFromStarting) {
   EXPECT_NE(host.messages()[0].text.find(data_home.backups()), std::string::npos) << host.messages()[0].text;
   host.run_for(ui::timing::scaled_ms(2000));
   EXPECT_EQ(form->monitor.COMM_PortMonitorRichEdit.entries().size(), sent) << "nothing went out";
-  EXPECT_EQ(module->stored(), InService());
+  EXPECT_EQ(module->stored(), test::Esp8266InService());
   EXPECT_TRUE(c.WriteButton.enabled()) << "the operator may try again";
   EXPECT_EQ(page->ESP8266_AP_SSID.text(), "Весы-7") << "the page keeps the operator's values";
 }
